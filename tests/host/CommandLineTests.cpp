@@ -1,0 +1,173 @@
+// The quillhost executable as a user runs it: its outputs, and a one-line error and a non-zero exit
+// for every kind of bad input.
+#include "HostTestSupport.h"
+#include "host/AudioFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::host::test
+{
+namespace
+{
+    const juce::String bundlePath { QUILLMONT_VST3_BUNDLE };
+
+    /** A scratch folder holding a short stereo test signal, a file that is not audio and a
+        file that is not a preset. */
+    struct CommandLineFiles : public ::testing::Test
+    {
+        void SetUp() override
+        {
+            juce::String error;
+            ASSERT_TRUE (writeWavFile (input, makeTestSignal (48000.0, 0.25), 48000.0, error)) << error;
+            ASSERT_TRUE (notAudio.replaceWithText ("not audio"));
+        }
+
+        ScratchFolder scratch;
+        const juce::File input = scratch.file ("in.wav");
+        const juce::File output = scratch.file ("out.wav");
+        const juce::File notAudio = scratch.file ("junk.wav");
+        const juce::File state = scratch.file ("state.vstpreset");
+    };
+
+    TEST_F (CommandLineFiles, DescribePrintsIdentityBypassLatencyAndParameters)
+    {
+        const auto result = runQuillhost ({ "describe", bundlePath }, Stream::standardOutput);
+        ASSERT_EQ (result.exitCode, 0);
+
+        for (const auto* expected : { "Name:       Quillmont",
+                                      "Vendor:     Kelo Vanta",
+                                      "Version:    1.0.1",
+                                      "Bypass:     \"Bypass\"",
+                                      "Latency:    0 samples at 48000 Hz",
+                                      "Parameters: 38",
+                                      "Band 2 Spread",
+                                      "Output Limiter" })
+            EXPECT_TRUE (result.text.contains (expected)) << expected << "\n"
+                                                          << result.text;
+
+        EXPECT_TRUE (result.text.contains ("Fx") && result.text.contains ("Spatial"));
+    }
+
+    TEST_F (CommandLineFiles, RenderWritesTheOutputAndReportsLatencyAndPeaks)
+    {
+        const auto result = runQuillhost ({ "render", bundlePath, input.getFullPathName(), output.getFullPathName(), "--block", "100", "--set", "Band 2 Width=50 %" },
+                                          Stream::standardOutput);
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+
+        EXPECT_TRUE (result.text.contains ("Latency:     0 samples")) << result.text;
+        EXPECT_TRUE (result.text.contains ("Input peak:")) << result.text;
+        EXPECT_TRUE (result.text.contains ("Output peak:")) << result.text;
+        EXPECT_TRUE (result.text.contains ("Parameter:   Band 2 Width = 50 %")) << result.text;
+        EXPECT_TRUE (result.text.contains (output.getFullPathName())) << result.text;
+
+        juce::String error;
+        const auto written = readAudioFile (output, error);
+        ASSERT_TRUE (written.has_value()) << error;
+        EXPECT_EQ (written->samples.getNumChannels(), 2);
+        EXPECT_EQ (written->samples.getNumSamples(), 12000);
+        EXPECT_EQ (written->sampleRate, 48000.0);
+    }
+
+    TEST_F (CommandLineFiles, StateSavedWithSettingsLoadsBackIntoANewInstance)
+    {
+        const auto saved = runQuillhost ({ "state", "save", bundlePath, state.getFullPathName(), "--set", "Crossover 2=1.5 kHz", "--set", "Limiter=Off" },
+                                         Stream::standardOutput);
+        ASSERT_EQ (saved.exitCode, 0) << saved.text;
+        EXPECT_TRUE (state.existsAsFile());
+
+        const auto loaded = runQuillhost ({ "state", "load", bundlePath, state.getFullPathName() }, Stream::standardOutput);
+        ASSERT_EQ (loaded.exitCode, 0) << loaded.text;
+        EXPECT_TRUE (loaded.text.contains ("Crossover 2                 1.50 kHz")) << loaded.text;
+        EXPECT_TRUE (loaded.text.contains ("Output Limiter              Off")) << loaded.text;
+    }
+
+    //==============================================================================
+    struct ErrorCase
+    {
+        const char* label;
+        std::function<juce::StringArray (const CommandLineFiles&)> arguments;
+        const char* expectedText;
+    };
+
+    void PrintTo (const ErrorCase& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const ErrorCase errorCases[] {
+        { "MissingInput", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.scratch.file ("missing.wav").getFullPathName(), f.output.getFullPathName() }; },
+          "no such input file" },
+        { "UnreadableInput", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.notAudio.getFullPathName(), f.output.getFullPathName() }; },
+          "as a WAV or AIFF file" },
+        { "UnknownParameter", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 5 Width=50 %" }; },
+          "unknown parameter \"Band 5 Width\"" },
+        { "ValueAboveRange", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Input=+30 dB" }; },
+          "\"+30 dB\" is not a value of \"Input\"" },
+        { "PlainNumberOutOfRange", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=15" }; },
+          "value 15 is out of range for \"Band 2 Spread\"" },
+        { "UnreadableValue", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter=maybe" }; },
+          "\"maybe\" is not a value of \"Output Limiter\"" },
+        { "SettingWithoutValue", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter" }; },
+          "expected Name=value" },
+        { "MissingBundle", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "describe", f.scratch.file ("None.vst3").getFullPathName() }; },
+          "no such VST3 bundle" },
+        { "BundleThatIsNoModule", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "describe", f.notAudio.getFullPathName() }; },
+          "not a loadable VST3 module" },
+        { "MissingStateFile", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "state", "load", bundlePath, f.scratch.file ("missing.vstpreset").getFullPathName() }; },
+          "no such state file" },
+        { "StateFileThatIsNoPreset", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "state", "load", bundlePath, f.notAudio.getFullPathName() }; },
+          "not a VST3 preset of Quillmont" },
+        { "UnwritableOutput", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("no/such/folder/out.wav").getFullPathName() }; },
+          "cannot write output file" },
+        { "BlockSizeZero", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--block", "0" }; },
+          "--block needs a whole number" },
+        { "RateNotANumber", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "fast" }; },
+          "--rate needs a number" },
+        { "RateTooLow", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
+          "sample rate 100 Hz is outside" },
+        { "MissingArguments", [] (const CommandLineFiles&)
+          { return juce::StringArray { "render", bundlePath }; },
+          "usage: quillhost render" },
+        { "UnknownCommand", [] (const CommandLineFiles&)
+          { return juce::StringArray { "play", bundlePath }; },
+          "unknown command \"play\"" },
+        { "UnknownOption", [] (const CommandLineFiles&)
+          { return juce::StringArray { "describe", bundlePath, "--fast", "1" }; },
+          "unknown option --fast" },
+    };
+
+    struct CommandLineErrors : public CommandLineFiles, public ::testing::WithParamInterface<ErrorCase>
+    {
+    };
+
+    TEST_P (CommandLineErrors, PrintOneLineAndExitNonZero)
+    {
+        const auto result = runQuillhost (GetParam().arguments (*this), Stream::standardError);
+
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
+        EXPECT_TRUE (result.text.contains (GetParam().expectedText)) << result.text;
+        EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
+                                                                 << result.text;
+        EXPECT_FALSE (output.existsAsFile()) << "a failed render left an output file";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (BadInput, CommandLineErrors, ::testing::ValuesIn (errorCases), [] (const auto& info)
+                              { return std::string (info.param.label); });
+} // namespace
+} // namespace qm::host::test

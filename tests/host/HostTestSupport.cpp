@@ -1,0 +1,84 @@
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::host::test
+{
+PluginModule& getModule()
+{
+    static PluginModule module { juce::File (QUILLMONT_VST3_BUNDLE) };
+    return module;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate, int blockSize)
+{
+    auto& module = getModule();
+    EXPECT_TRUE (module.isLoaded()) << module.getError();
+
+    juce::String error;
+    auto instance = module.createInstance (sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter& parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (1024) == name)
+            return *parameter;
+
+    ADD_FAILURE() << "no parameter named " << name;
+    static juce::AudioParameterFloat missing { juce::ParameterID { "missing", 1 }, "missing", 0.0f, 1.0f, 0.0f };
+    return missing;
+}
+
+juce::StringArray currentValueTexts (juce::AudioProcessor& processor)
+{
+    juce::StringArray texts;
+
+    for (auto* parameter : processor.getParameters())
+        texts.add (parameter->getCurrentValueAsText());
+
+    return texts;
+}
+
+ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream)
+{
+    juce::StringArray commandLine { QUILLHOST_EXECUTABLE };
+    commandLine.addArray (arguments);
+
+    ProcessOutput output;
+    juce::ChildProcess process;
+
+    if (! process.start (commandLine, stream == Stream::standardOutput ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << "cannot start " << QUILLHOST_EXECUTABLE;
+        return output;
+    }
+
+    output.text = process.readAllProcessOutput();
+    constexpr int timeoutMs = 60000;
+
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        ADD_FAILURE() << "quillhost did not finish within " << timeoutMs << " ms";
+        return output;
+    }
+
+    output.exitCode = static_cast<int> (process.getExitCode());
+    return output;
+}
+
+ScratchFolder::ScratchFolder() :
+    folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillhost-test", ""))
+{
+    folder.createDirectory();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    folder.deleteRecursively();
+}
+
+} // namespace qm::host::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "host/PluginModule.h"
+
+namespace qm::host::test
+{
+/** The bundle that the build made, loaded once for the whole test binary. */
+PluginModule& getModule();
+
+/** A new instance of the built plug-in; fails the test when the module cannot make one. */
+std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0, int blockSize = 512);
+
+/** The parameter with this host-visible name; fails the test when there is none. */
+juce::AudioProcessorParameter& parameterNamed (juce::AudioProcessor& processor, const juce::String& name);
+
+/** The host-visible value texts of every parameter, in host order. */
+juce::StringArray currentValueTexts (juce::AudioProcessor& processor);
+
+enum class Stream
+{
+    standardOutput,
+    standardError
+};
+
+/** What the quillhost executable printed on one of its streams, and its exit code. */
+struct ProcessOutput
+{
+    int exitCode = -1;
+    juce::String text;
+};
+
+/** Runs the built quillhost executable with the given arguments (bounded by a timeout). */
+ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream);
+
+/** A folder for the files of one test, removed with the object. */
+struct ScratchFolder
+{
+    ScratchFolder();
+    ~ScratchFolder();
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    juce::File folder;
+};
+
+} // namespace qm::host::test

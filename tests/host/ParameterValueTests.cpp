@@ -1,0 +1,97 @@
+// How the host reads "Name=value" settings against the parameters of the built plug-in.
+#include "HostTestSupport.h"
+#include "host/ParameterValues.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::host::test
+{
+namespace
+{
+    struct ValueCase
+    {
+        const char* label;
+        const char* setting;
+        const char* readBack; // the parameter's text afterwards; nullptr when the setting must fail
+    };
+
+    void PrintTo (const ValueCase& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const ValueCase valueCases[] {
+        // Value texts, as the parameters show them or close to it.
+        { "PercentText", "Band 2 Spread=15 %", "15 %" },
+        { "PercentTextWithoutBlank", "Band 3 Width=40%", "40 %" },
+        { "KilohertzText", "Crossover 2=1.2 kHz", "1.20 kHz" },
+        { "HertzTextShownAsKilohertz", "Crossover 1=1200 Hz", "1.20 kHz" },
+        { "HertzText", "Crossover 1=999 Hz", "999 Hz" },
+        { "GainTextWithFewerDecimals", "Input=+3 dB", "+3.0 dB" },
+        { "SwitchWord", "Output Limiter=Off", "Off" },
+        { "SwitchWordInOtherCase", "Band 1 Solo=on", "On" },
+        { "BypassWord", "Bypass=Bypassed", "Bypassed" },
+        { "MinusInfinityLevel", "Band 1 Level=-inf dB", "\xe2\x88\x92\xe2\x88\x9e dB" },
+        { "OffBelowTwentyHertz", "Source Mono Below=Off", "Off" },
+        // Plain numbers in the parameter's own units, up to and including the ends of the range.
+        { "PlainNumber", "Band 2 Spread=0.15", "15 %" },
+        { "PlainFrequency", "Crossover 3=8000", "8.00 kHz" },
+        { "PlainSwitchOn", "Output Limiter=1", "On" },
+        { "PlainSwitchOff", "Output Limiter=0", "Off" },
+        { "TopOfSnappedRange", "Crossover 1=22000", "22.0 kHz" },
+        { "BottomOfSnappedRange", "Crossover 1=25", "25 Hz" },
+        { "TopOfGainRange", "Output=20", "+20.0 dB" },
+        { "TopOfLevelRange", "Band 4 Level=24", "+24.0 dB" },
+        { "BottomOfLevelRange", "Band 4 Level=-120", "\xe2\x88\x92\xe2\x88\x9e dB" },
+        // Parameter IDs work as names.
+        { "IdInsteadOfName", "Freq 3=2000", "2.00 kHz" },
+        { "IdOfTheSpreadMonoBelow", "Mono Below=150", "150 Hz" },
+        // Out of range or unreadable: the setting fails and nothing changes.
+        { "PercentNumberTakenAsPlainValue", "Band 2 Spread=15", nullptr },
+        { "AboveTopOfSnappedRange", "Crossover 1=22001", nullptr },
+        { "BelowBottomOfSnappedRange", "Crossover 1=24", nullptr },
+        { "SwitchAboveOne", "Output Limiter=2", nullptr },
+        { "SwitchBelowZero", "Output Limiter=-0.1", nullptr },
+        { "LevelBelowMinusInfinity", "Band 4 Level=-200", nullptr },
+        { "LevelAboveTop", "Band 4 Level=24.5", nullptr },
+        { "TextAboveRange", "Input=+30 dB", nullptr },
+        { "TextInWrongUnit", "Crossover 1=200 %", nullptr },
+        { "Word", "Input=loud", nullptr },
+        { "Empty", "Input=", nullptr },
+        { "UnknownName", "Band 5 Width=50 %", nullptr },
+    };
+
+    struct SettingsFromText : public ::testing::TestWithParam<ValueCase>
+    {
+    };
+
+    TEST_P (SettingsFromText, ReadBackOrFailWithoutChange)
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        const auto& testCase = GetParam();
+        const auto before = currentValueTexts (*instance);
+        juce::String error;
+        const auto applied = applySettings (*instance, { testCase.setting }, error);
+
+        if (testCase.readBack == nullptr)
+        {
+            EXPECT_FALSE (applied.has_value());
+            EXPECT_TRUE (error.isNotEmpty());
+            EXPECT_EQ (error.indexOfChar ('\n'), -1);
+            EXPECT_EQ (currentValueTexts (*instance), before);
+            return;
+        }
+
+        ASSERT_TRUE (applied.has_value()) << error;
+        const auto name = juce::String (testCase.setting).upToFirstOccurrenceOf ("=", false, false);
+        auto* parameter = findParameter (*instance, name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String::fromUTF8 (testCase.readBack));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (HostedParameters, SettingsFromText, ::testing::ValuesIn (valueCases), [] (const auto& info)
+                              { return std::string (info.param.label); });
+} // namespace
+} // namespace qm::host::test

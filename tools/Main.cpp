@@ -1,0 +1,18 @@
+#include "host/CommandLine.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    // The host's thread is the message thread: hosting a VST3 module needs the message manager.
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    return qm::host::runCommandLine (arguments, std::cout, std::cerr);
+}

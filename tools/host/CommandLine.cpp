@@ -1,0 +1,306 @@
+#include "CommandLine.h"
+
+#include "AudioFiles.h"
+#include "ParameterValues.h"
+#include "PluginModule.h"
+#include "PluginState.h"
+#include "Render.h"
+
+namespace qm::host
+{
+namespace
+{
+    constexpr double describeSampleRate = 48000.0;
+    constexpr int describeBlockSize = 512;
+
+    /** A failure that ends a command: its exit code and one line for stderr. */
+    struct CommandError
+    {
+        ExitCode code;
+        juce::String message;
+    };
+
+    /** Positional arguments and the options of a command line. */
+    struct Arguments
+    {
+        juce::StringArray positional;
+        juce::StringArray settings;
+        std::optional<double> sampleRate;
+        std::optional<int> blockSize;
+        std::optional<double> seconds;
+    };
+
+    double readNumber (const juce::String& option, const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.+-eE"))
+            throw CommandError { exitUsage, option + " needs a number, got \"" + text + "\"" };
+
+        return trimmed.getDoubleValue();
+    }
+
+    Arguments parseArguments (const juce::StringArray& arguments, int first, const juce::StringArray& allowedOptions)
+    {
+        Arguments parsed;
+
+        for (int i = first; i < arguments.size(); ++i)
+        {
+            const auto& argument = arguments[i];
+
+            if (! argument.startsWith ("--"))
+            {
+                parsed.positional.add (argument);
+                continue;
+            }
+
+            if (! allowedOptions.contains (argument))
+                throw CommandError { exitUsage, "unknown option " + argument };
+
+            if (i + 1 >= arguments.size())
+                throw CommandError { exitUsage, argument + " needs a value" };
+
+            const auto value = arguments[++i];
+
+            if (argument == "--set")
+                parsed.settings.add (value);
+            else if (argument == "--rate")
+                parsed.sampleRate = readNumber (argument, value);
+            else if (argument == "--block")
+            {
+                const auto number = readNumber (argument, value);
+
+                if (number != std::floor (number) || number < 1.0 || number > maximumBlockSize)
+                    throw CommandError { exitUsage, "--block needs a whole number from 1 to " + juce::String (maximumBlockSize) + ", got \"" + value + "\"" };
+
+                parsed.blockSize = static_cast<int> (number);
+            }
+            else if (argument == "--seconds")
+                parsed.seconds = readNumber (argument, value);
+        }
+
+        return parsed;
+    }
+
+    void expectPositional (const Arguments& arguments, int count, const juce::String& usage)
+    {
+        if (arguments.positional.size() != count)
+            throw CommandError { exitUsage, "usage: quillhost " + usage };
+    }
+
+    juce::File fileFromArgument (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** Loads the module and makes an instance, or throws the one-line reason. */
+    std::unique_ptr<juce::AudioPluginInstance> loadInstance (PluginModule& module, double sampleRate, int blockSize)
+    {
+        if (! module.isLoaded())
+            throw CommandError { exitFailure, module.getError() };
+
+        juce::String error;
+        auto instance = module.createInstance (sampleRate, blockSize, error);
+
+        if (instance == nullptr)
+            throw CommandError { exitFailure, error };
+
+        return instance;
+    }
+
+    void print (std::ostream& out, const juce::String& text)
+    {
+        out << text.toStdString() << '\n';
+    }
+
+    void print (std::ostream& out, const juce::StringArray& lines)
+    {
+        for (const auto& line : lines)
+            print (out, line);
+    }
+
+    //==============================================================================
+    void describe (const juce::StringArray& commandLine, std::ostream& out)
+    {
+        const auto arguments = parseArguments (commandLine, 1, {});
+        expectPositional (arguments, 1, "describe BUNDLE");
+
+        PluginModule module (fileFromArgument (arguments.positional[0]));
+        auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
+        const auto& description = module.getDescription();
+
+        print (out, "Module:     " + module.getBundle().getFullPathName());
+
+        for (const auto& factoryClass : module.getFactoryClasses())
+        {
+            juce::StringArray details;
+
+            for (const auto& detail : { factoryClass.vendor, factoryClass.version, factoryClass.subCategories })
+                if (detail.isNotEmpty())
+                    details.add (detail);
+
+            print (out, "Class:      " + factoryClass.category + " \"" + factoryClass.name + "\"" + (details.isEmpty() ? juce::String() : " (" + details.joinIntoString (", ") + ")"));
+        }
+
+        print (out, "Name:       " + description.name);
+        print (out, "Vendor:     " + description.manufacturerName);
+        print (out, "Version:    " + description.version);
+        print (out, "Category:   " + description.category);
+        print (out, "Buses:      input " + juce::String (instance->getTotalNumInputChannels()) + " channels, output " + juce::String (instance->getTotalNumOutputChannels()) + " channels");
+
+        instance->prepareToPlay (describeSampleRate, describeBlockSize);
+        print (out, "Latency:    " + juce::String (instance->getLatencySamples()) + " samples at " + juce::String (describeSampleRate) + " Hz");
+        instance->releaseResources();
+
+        auto* bypass = instance->getBypassParameter();
+        print (out, "Bypass:     " + (bypass != nullptr ? "\"" + bypass->getName (1024) + "\"" : juce::String ("none")));
+
+        const auto& parameters = instance->getParameters();
+        print (out, "Parameters: " + juce::String (parameters.size()));
+
+        for (auto* parameter : parameters)
+            print (out, juce::String (parameter->getParameterIndex()).paddedLeft (' ', 4) + "  " + parameter->getName (1024).paddedRight (' ', 26) + "  " + parameter->getCurrentValueAsText());
+    }
+
+    void render (const juce::StringArray& commandLine, std::ostream& out)
+    {
+        const auto arguments = parseArguments (commandLine, 1, { "--rate", "--block", "--set" });
+        expectPositional (arguments, 3, "render BUNDLE IN.wav OUT.wav [--rate R] [--block N] [--set \"Name=value\"...]");
+
+        PluginModule module (fileFromArgument (arguments.positional[0]));
+
+        if (! module.isLoaded())
+            throw CommandError { exitFailure, module.getError() };
+
+        RenderOptions options;
+        options.sampleRate = arguments.sampleRate.value_or (0.0);
+        options.blockSize = arguments.blockSize.value_or (options.blockSize);
+        options.settings = arguments.settings;
+
+        juce::String error;
+        const auto report = renderFile (module, fileFromArgument (arguments.positional[1]), fileFromArgument (arguments.positional[2]), options, error);
+
+        if (! report.has_value())
+            throw CommandError { exitFailure, error };
+
+        print (out, *report);
+    }
+
+    void state (const juce::StringArray& commandLine, std::ostream& out)
+    {
+        const auto action = commandLine[1];
+
+        if (action != "save" && action != "load")
+            throw CommandError { exitUsage, "usage: quillhost state save BUNDLE FILE [--set \"Name=value\"...] | state load BUNDLE FILE" };
+
+        const auto arguments = parseArguments (commandLine, 2, action == "save" ? juce::StringArray { "--set" } : juce::StringArray {});
+        expectPositional (arguments, 2, "state " + action + " BUNDLE FILE" + (action == "save" ? " [--set \"Name=value\"...]" : ""));
+
+        PluginModule module (fileFromArgument (arguments.positional[0]));
+        auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
+        const auto file = fileFromArgument (arguments.positional[1]);
+        juce::String error;
+
+        if (action == "save")
+        {
+            const auto applied = applySettings (*instance, arguments.settings, error);
+
+            if (! applied.has_value())
+                throw CommandError { exitFailure, error };
+
+            const auto data = getPresetFileData (*instance);
+
+            if (data.isEmpty())
+                throw CommandError { exitFailure, "the plug-in gave no state" };
+
+            if (! file.replaceWithData (data.getData(), data.getSize()))
+                throw CommandError { exitFailure, "cannot write state file: " + file.getFullPathName() };
+
+            print (out, *applied);
+            print (out, "Saved " + juce::String (static_cast<juce::int64> (data.getSize())) + " bytes of state to " + file.getFullPathName());
+            return;
+        }
+
+        if (! file.existsAsFile())
+            throw CommandError { exitFailure, "no such state file: " + file.getFullPathName() };
+
+        juce::MemoryBlock data;
+
+        if (! file.loadFileAsData (data))
+            throw CommandError { exitFailure, "cannot read state file: " + file.getFullPathName() };
+
+        if (! setPresetFileData (*instance, data))
+            throw CommandError { exitFailure, "not a VST3 preset of " + module.getDescription().name + ": " + file.getFullPathName() };
+
+        print (out, "Loaded state from " + file.getFullPathName());
+
+        for (auto* parameter : instance->getParameters())
+            print (out, juce::String (parameter->getParameterIndex()).paddedLeft (' ', 4) + "  " + parameter->getName (1024).paddedRight (' ', 26) + "  " + parameter->getCurrentValueAsText());
+    }
+
+    void tone (const juce::StringArray& commandLine, std::ostream& out)
+    {
+        const auto arguments = parseArguments (commandLine, 1, { "--rate", "--seconds" });
+        expectPositional (arguments, 1, "tone OUT.wav [--rate R] [--seconds S]");
+
+        constexpr double defaultRate = 48000.0, defaultSeconds = 2.0, maximumSeconds = 600.0;
+        const auto rate = arguments.sampleRate.value_or (defaultRate);
+        const auto seconds = arguments.seconds.value_or (defaultSeconds);
+
+        if (! (rate >= minimumSampleRate && rate <= maximumSampleRate))
+            throw CommandError { exitUsage, "--rate must lie from " + juce::String (minimumSampleRate) + " to " + juce::String (maximumSampleRate) + " Hz" };
+
+        if (! (seconds > 0.0 && seconds <= maximumSeconds))
+            throw CommandError { exitUsage, "--seconds must lie above 0 and at most " + juce::String (maximumSeconds) };
+
+        const auto file = fileFromArgument (arguments.positional[0]);
+        const auto signal = makeTestSignal (rate, seconds);
+        juce::String error;
+
+        if (! writeWavFile (file, signal, rate, error))
+            throw CommandError { exitFailure, error };
+
+        print (out, "Test signal: " + file.getFullPathName() + " (stereo, " + juce::String (rate) + " Hz, " + juce::String (seconds) + " s, peak L " + peakText (signal, 0) + ", R " + peakText (signal, 1) + ")");
+    }
+} // namespace
+
+juce::String getUsageText()
+{
+    return "usage:\n"
+           "  quillhost describe BUNDLE\n"
+           "  quillhost render BUNDLE IN.wav OUT.wav [--rate R] [--block N] [--set \"Name=value\"...]\n"
+           "  quillhost state save BUNDLE FILE [--set \"Name=value\"...]\n"
+           "  quillhost state load BUNDLE FILE\n"
+           "  quillhost tone OUT.wav [--rate R] [--seconds S]\n"
+           "Names in --set are the parameters' names or IDs; values are plain numbers or value texts such as \"15 %\" or \"1.2 kHz\".";
+}
+
+int runCommandLine (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
+{
+    const auto command = arguments[0];
+
+    try
+    {
+        if (command == "describe")
+            describe (arguments, out);
+        else if (command == "render")
+            render (arguments, out);
+        else if (command == "state")
+            state (arguments, out);
+        else if (command == "tone")
+            tone (arguments, out);
+        else if (command == "help" || command == "--help" || command == "-h")
+            print (out, getUsageText());
+        else
+            throw CommandError { exitUsage, command.isEmpty() ? juce::String ("no command given; try quillhost help") : "unknown command \"" + command + "\"; try quillhost help" };
+    }
+    catch (const CommandError& error)
+    {
+        err << "quillhost: " << error.message.replaceCharacters ("\r\n", "  ").toStdString() << std::endl;
+        return error.code;
+    }
+
+    return exitSuccess;
+}
+
+} // namespace qm::host

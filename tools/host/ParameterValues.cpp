@@ -1,0 +1,332 @@
+#include "ParameterValues.h"
+
+#include <cmath>
+
+namespace qm::host
+{
+namespace
+{
+    /** A value text split into its leading number and its unit or word, in a canonical form. */
+    struct ValueText
+    {
+        bool hasNumber = false;
+        double number = 0.0;
+        /** Half a step of the text's last decimal, in the canonical unit: the rounding it hides. */
+        double tolerance = 0.0;
+        juce::String unit;
+    };
+
+    juce::String canonicalText (const juce::String& text)
+    {
+        return text.trim()
+            .toLowerCase()
+            .replace (juce::String::charToString (0x2212), "-")
+            .replace ("inf", juce::String::charToString (0x221e));
+    }
+
+    ValueText readValueText (const juce::String& text)
+    {
+        const auto canonical = canonicalText (text);
+        auto* start = canonical.toRawUTF8();
+        auto* p = start;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        auto* digitsStart = p;
+        int decimals = 0;
+        bool seenPoint = false;
+
+        for (; (*p >= '0' && *p <= '9') || (*p == '.' && ! seenPoint); ++p)
+        {
+            if (*p == '.')
+                seenPoint = true;
+            else if (seenPoint)
+                ++decimals;
+        }
+
+        ValueText result;
+        result.hasNumber = p > digitsStart && ! (p == digitsStart + 1 && *digitsStart == '.');
+
+        if (! result.hasNumber)
+        {
+            result.unit = canonical.removeCharacters (" ");
+            return result;
+        }
+
+        result.number = juce::String (start, static_cast<size_t> (p - start)).getDoubleValue();
+        result.tolerance = 0.5 * std::pow (10.0, -decimals);
+        result.unit = juce::String (p).removeCharacters (" ");
+
+        // A unit prefixed with "k" is the same unit a thousand times over ("kHz" and "Hz").
+        if (result.unit.length() > 1 && result.unit.startsWithChar ('k'))
+        {
+            result.number *= 1000.0;
+            result.tolerance *= 1000.0;
+            result.unit = result.unit.substring (1);
+        }
+
+        return result;
+    }
+
+    float parsePlain (const juce::AudioProcessorParameter& parameter, double number)
+    {
+        return parameter.getValueForText (juce::String (number, 12));
+    }
+
+    /** The boundary between numbers for which test is false and those for which it is true, given
+        one of each; test must be monotonic between them. */
+    template <typename Test>
+    double boundaryBetween (double falseAt, double trueAt, Test test)
+    {
+        // Ninety halvings reach the precision of a double from any starting distance.
+        for (int i = 0; i < 90 && std::abs (trueAt - falseAt) > 1.0e-12 * std::max (1.0, std::abs (trueAt)); ++i)
+        {
+            const auto middle = 0.5 * (falseAt + trueAt);
+            (test (middle) ? trueAt : falseAt) = middle;
+        }
+
+        return trueAt;
+    }
+
+    /** Whether a plain number that the plug-in's parser maps onto an end of the range lies inside the
+        range, or was clamped there. The parser may also snap to an interval that the host cannot see:
+        the last step of the parser's staircase gives the interval, and snapping rounds to the nearest
+        step, so the end value lies half an interval beyond the number where the last step starts. */
+    bool liesInsideRange (const juce::AudioProcessorParameter& parameter, double number, bool atTop)
+    {
+        const auto endValue = atTop ? 1.0f : 0.0f;
+        const auto inward = atTop ? -1.0 : 1.0;
+        const auto atEnd = [&] (double x)
+        { return parsePlain (parameter, x) == endValue; };
+
+        // Walk inward in growing steps to a number that the parser maps off the end.
+        auto inside = number;
+
+        for (double step = std::max (1.0e-6, std::abs (number) * 1.0e-6); atEnd (inside); step *= 2.0)
+        {
+            if (step > 1.0e12)
+                return true; // the parser maps everything to one value: nothing to clamp
+            inside = number + inward * step;
+        }
+
+        // Where the end value starts, and the value of the step next to it.
+        const auto edge = boundaryBetween (inside, number, atEnd);
+        const auto nextValue = parsePlain (parameter, edge + inward * 1.0e-9 * std::max (1.0, std::abs (edge)));
+        const auto reachesNext = [&] (double x)
+        { return atTop ? parsePlain (parameter, x) >= nextValue : parsePlain (parameter, x) <= nextValue; };
+
+        // A switch has no step between its two ends to measure: take its values one apart, as the
+        // plug-in's switches are.
+        auto interval = 1.0;
+
+        if (nextValue != 1.0f - endValue)
+        {
+            auto beyondNext = inside;
+
+            for (double step = std::abs (edge - inside); reachesNext (beyondNext) && step < 1.0e12; step *= 2.0)
+                beyondNext = edge + inward * step;
+
+            interval = std::abs (edge - boundaryBetween (beyondNext, edge, reachesNext));
+        }
+
+        const auto endOfRange = edge - inward * 0.5 * interval;
+        // The parser reads floats: its steps start within a few float steps of where they should.
+        const auto slack = std::max (4.0e-7 * std::max (1.0, std::abs (endOfRange)), 0.05 * interval);
+
+        return atTop ? number <= endOfRange + slack : number >= endOfRange - slack;
+    }
+
+    bool isPlainNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        const auto utf8 = trimmed.toStdString();
+
+        if (utf8.empty())
+            return false;
+
+        char* end = nullptr;
+        const auto value = std::strtod (utf8.c_str(), &end);
+        const auto firstChar = utf8.front();
+        const bool startsLikeNumber = (firstChar >= '0' && firstChar <= '9') || firstChar == '+' || firstChar == '-' || firstChar == '.';
+        return startsLikeNumber && end == utf8.c_str() + utf8.size() && std::isfinite (value);
+    }
+
+    /** True when the user's text reads as the parameter's display text. */
+    bool matches (const ValueText& wanted, const juce::String& displayText)
+    {
+        const auto shown = readValueText (displayText);
+
+        if (wanted.hasNumber != shown.hasNumber || wanted.unit != shown.unit)
+            return false;
+
+        // A tiny slack on top of the rounding covers binary fractions such as 0.05.
+        return ! wanted.hasNumber || std::abs (wanted.number - shown.number) <= shown.tolerance * 1.000001;
+    }
+
+    juce::String rangeText (const juce::AudioProcessorParameter& parameter)
+    {
+        return "(" + parameter.getText (0.0f, 64) + " .. " + parameter.getText (1.0f, 64) + ")";
+    }
+
+    /** The number a display text sorts by: texts without a number ("Off", minus infinity) sort first. */
+    double sortKey (const juce::AudioProcessorParameter& parameter, double normalised)
+    {
+        const auto shown = readValueText (parameter.getText (static_cast<float> (normalised), 64));
+        return shown.hasNumber ? shown.number : -std::numeric_limits<double>::infinity();
+    }
+
+    /** The smallest normalised value for which the predicate holds; the predicate must be monotonic. */
+    template <typename Predicate>
+    double firstWhere (Predicate predicate)
+    {
+        if (predicate (0.0))
+            return 0.0;
+
+        double low = 0.0, high = 1.0;
+
+        // Forty halvings resolve far below the 1e-7 step of a float near 1.
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto middle = 0.5 * (low + high);
+            (predicate (middle) ? high : low) = middle;
+        }
+
+        return high;
+    }
+
+    std::optional<float> findNumberInDisplayTexts (const juce::AudioProcessorParameter& parameter, const ValueText& wanted)
+    {
+        // Display texts of a parameter grow with its value: find the run of values whose text
+        // reads as the wanted number and take its middle.
+        const auto start = firstWhere ([&] (double n)
+                                       { return sortKey (parameter, n) >= wanted.number - wanted.tolerance - 1.0e-9; });
+        const auto end = firstWhere ([&] (double n)
+                                     { return sortKey (parameter, n) > wanted.number + wanted.tolerance + 1.0e-9; });
+
+        for (const auto candidate : { 0.5 * (start + end), start })
+            if (matches (wanted, parameter.getText (static_cast<float> (candidate), 64)))
+                return static_cast<float> (candidate);
+
+        return std::nullopt;
+    }
+
+    std::optional<float> findWordInDisplayTexts (const juce::AudioProcessorParameter& parameter, const ValueText& wanted)
+    {
+        const auto steps = parameter.getNumSteps();
+        // Continuous parameters are sampled finely enough to meet every word they show.
+        const int points = (steps > 1 && steps <= 4096) ? steps : 4097;
+
+        for (int i = 0; i < points; ++i)
+        {
+            const auto n = static_cast<float> (i) / static_cast<float> (points - 1);
+
+            if (matches (wanted, parameter.getText (n, 64)))
+                return n;
+        }
+
+        return std::nullopt;
+    }
+} // namespace
+
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& nameOrId)
+{
+    const auto wanted = nameOrId.trim();
+
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (1024).equalsIgnoreCase (wanted))
+            return parameter;
+
+    // JUCE's VST3 client numbers each parameter with the hash of its string ID, less the top bit.
+    const auto vst3Number = juce::String (static_cast<juce::uint32> (wanted.hashCode()) & 0x7fffffffu);
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (withId->getParameterID() == vst3Number)
+                return parameter;
+
+    return nullptr;
+}
+
+std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter& parameter,
+                                             const juce::String& text,
+                                             juce::String& errorMessage)
+{
+    const auto name = parameter.getName (1024);
+
+    if (isPlainNumber (text))
+    {
+        const auto number = text.trim().getDoubleValue();
+        const auto normalised = parameter.getValueForText (text.trim());
+
+        if (! std::isfinite (normalised))
+        {
+            errorMessage = "cannot read \"" + text.trim() + "\" as a value of \"" + name + "\"";
+            return std::nullopt;
+        }
+
+        if ((normalised <= 0.0f || normalised >= 1.0f) && ! liesInsideRange (parameter, number, normalised >= 1.0f))
+        {
+            errorMessage = "value " + text.trim() + " is out of range for \"" + name + "\" " + rangeText (parameter);
+            return std::nullopt;
+        }
+
+        return normalised;
+    }
+
+    const auto wanted = readValueText (text);
+
+    if (wanted.unit.isNotEmpty() || wanted.hasNumber)
+    {
+        // The plug-in's own parser first; its result counts only when it reads back as the text.
+        const auto parsed = parameter.getValueForText (text.trim());
+
+        if (std::isfinite (parsed) && matches (wanted, parameter.getText (parsed, 64)))
+            return parsed;
+
+        if (auto found = wanted.hasNumber ? findNumberInDisplayTexts (parameter, wanted)
+                                          : findWordInDisplayTexts (parameter, wanted))
+            return found;
+    }
+
+    errorMessage = "\"" + text.trim() + "\" is not a value of \"" + name + "\" " + rangeText (parameter);
+    return std::nullopt;
+}
+
+std::optional<juce::StringArray> applySettings (juce::AudioProcessor& processor,
+                                                const juce::StringArray& settings,
+                                                juce::String& errorMessage)
+{
+    juce::StringArray applied;
+
+    for (const auto& setting : settings)
+    {
+        if (! setting.containsChar ('='))
+        {
+            errorMessage = "expected Name=value, got \"" + setting + "\"";
+            return std::nullopt;
+        }
+
+        const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto valueText = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+        auto* parameter = findParameter (processor, name);
+
+        if (parameter == nullptr)
+        {
+            errorMessage = "unknown parameter \"" + name + "\"";
+            return std::nullopt;
+        }
+
+        const auto value = normalisedValueForText (*parameter, valueText, errorMessage);
+
+        if (! value.has_value())
+            return std::nullopt;
+
+        parameter->setValueNotifyingHost (*value);
+        applied.add (parameter->getName (1024) + " = " + parameter->getCurrentValueAsText());
+    }
+
+    return applied;
+}
+
+} // namespace qm::host

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+namespace qm::host
+{
+/** Finds a hosted parameter by its host-visible name, or by the string ID that the plug-in gave it
+    (JUCE's VST3 client turns that ID into the VST3 parameter number). Names are matched first,
+    case-insensitively. */
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& nameOrId);
+
+/** The normalised value that a text stands for, or nothing with a one-line reason in errorMessage.
+
+    A plain number ("0.15", "-6", "1200") goes to the plug-in's own parser and must lie inside the
+    parameter's range. Any other text must read as one of the parameter's own value texts: "15 %",
+    "+3 dB", "1.2 kHz", "1200 Hz", "On", "Bypassed"; numbers are compared at the precision of
+    the parameter's text, and "kHz" and "Hz" are converted into each other.
+*/
+std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter& parameter,
+                                             const juce::String& text,
+                                             juce::String& errorMessage);
+
+/** Applies settings of the form "Name=value" on the message thread; stops at the first bad one with
+    a one-line reason. Returns the settings as applied, one "Name = text" line each. */
+std::optional<juce::StringArray> applySettings (juce::AudioProcessor& processor,
+                                                const juce::StringArray& settings,
+                                                juce::String& errorMessage);
+
+} // namespace qm::host

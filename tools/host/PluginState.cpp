@@ -1,0 +1,65 @@
+#include "PluginState.h"
+
+namespace qm::host
+{
+namespace
+{
+    struct PresetAccess : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { vst3 = &client; }
+
+        const VST3Client* vst3 = nullptr;
+    };
+} // namespace
+
+juce::MemoryBlock getPresetFileData (juce::AudioPluginInstance& instance)
+{
+    PresetAccess access;
+    instance.getExtensions (access);
+    return access.vst3 != nullptr ? access.vst3->getPreset() : juce::MemoryBlock();
+}
+
+bool setPresetFileData (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data)
+{
+    PresetAccess access;
+    instance.getExtensions (access);
+    return access.vst3 != nullptr && access.vst3->setPreset (data);
+}
+
+juce::MemoryBlock getComponentChunk (const juce::MemoryBlock& presetFileData)
+{
+    // A VST3 preset file: "VST3", a 4-byte version, a 32-character class ID and the 8-byte offset
+    // of the chunk list; the list is "List", a 4-byte count and per chunk a 4-byte ID, an 8-byte
+    // offset and an 8-byte size, all little-endian.
+    constexpr size_t headerSize = 48, listOffsetPosition = 40, listHeaderSize = 8, entrySize = 20;
+    const auto* bytes = static_cast<const char*> (presetFileData.getData());
+    const auto size = presetFileData.getSize();
+
+    if (size < headerSize || memcmp (bytes, "VST3", 4) != 0)
+        return {};
+
+    const auto listOffset = static_cast<juce::uint64> (juce::ByteOrder::littleEndianInt64 (bytes + listOffsetPosition));
+
+    if (listOffset > size || size - listOffset < listHeaderSize || memcmp (bytes + listOffset, "List", 4) != 0)
+        return {};
+
+    const auto count = static_cast<juce::uint32> (juce::ByteOrder::littleEndianInt (bytes + listOffset + 4));
+
+    for (juce::uint64 i = 0; i < count; ++i)
+    {
+        const auto entry = listOffset + listHeaderSize + i * entrySize;
+
+        if (entry + entrySize > size)
+            return {};
+
+        const auto offset = static_cast<juce::uint64> (juce::ByteOrder::littleEndianInt64 (bytes + entry + 4));
+        const auto length = static_cast<juce::uint64> (juce::ByteOrder::littleEndianInt64 (bytes + entry + 12));
+
+        if (memcmp (bytes + entry, "Comp", 4) == 0 && offset <= size && length <= size - offset)
+            return { bytes + offset, static_cast<size_t> (length) };
+    }
+
+    return {};
+}
+
+} // namespace qm::host

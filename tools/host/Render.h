@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PluginModule.h"
+
+namespace qm::host
+{
+struct RenderOptions
+{
+    /** The processing and output rate; 0 keeps the input file's rate. */
+    double sampleRate = 0.0;
+    int blockSize = 512;
+    /** "Name=value" settings applied before the plug-in is prepared. */
+    juce::StringArray settings;
+};
+
+/** Loads a WAV or AIFF file, processes it through a new instance and writes the result as a 32-bit
+    float stereo WAV file of the same length, with the plug-in's latency removed. The input is
+    resampled when the processing rate differs from the file's; a mono file feeds both channels.
+
+    Returns the report lines (module, settings, input, processing, latency, peaks, output file),
+    or nothing with a one-line reason.
+*/
+std::optional<juce::StringArray> renderFile (PluginModule& module,
+                                             const juce::File& input,
+                                             const juce::File& output,
+                                             const RenderOptions& options,
+                                             juce::String& errorMessage);
+
+/** The smallest and largest rates and block sizes the host accepts. */
+constexpr double minimumSampleRate = 8000.0, maximumSampleRate = 768000.0;
+constexpr int maximumBlockSize = 65536;
+
+} // namespace qm::host
