@@ -8,6 +8,9 @@ cd "$root"
 
 "$root/scripts/setup-deps.sh"
 
+# Paths inside the checkout are hashed relative to it, so a clone in another folder reuses the cache.
+export CCACHE_BASEDIR="$root"
+
 jobs="$(nproc)"
 build="$root/build"
 
