@@ -32,6 +32,36 @@ juce::AudioProcessorParameter& parameterNamed (juce::AudioProcessor& processor, 
     return missing;
 }
 
+juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, double sampleRate, int blockSize)
+{
+    instance.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, juce::jmin (blockSize, output.getNumSamples() - start));
+        instance.processBlock (block, midi);
+    }
+
+    return output;
+}
+
+bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto sample = buffer.getSample (channel, i);
+
+            if (! std::isfinite (sample) || (sample != 0.0f && std::fpclassify (sample) == FP_SUBNORMAL))
+                return false;
+        }
+
+    return true;
+}
+
 juce::StringArray currentValueTexts (juce::AudioProcessor& processor)
 {
     juce::StringArray texts;

@@ -13,6 +13,13 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 4
 /** The parameter with this host-visible name; fails the test when there is none. */
 juce::AudioProcessorParameter& parameterNamed (juce::AudioProcessor& processor, const juce::String& name);
 
+/** Prepares the instance for the rate and block size and processes the signal through it in blocks
+    of blockSize samples (the last one shorter); returns the output, as long as the input. */
+juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, double sampleRate, int blockSize);
+
+/** True when every sample is finite and none is denormal. */
+bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);
+
 /** The host-visible value texts of every parameter, in host order. */
 juce::StringArray currentValueTexts (juce::AudioProcessor& processor);
 
