@@ -143,6 +143,9 @@ namespace
         { "MissingArguments", [] (const CommandLineFiles&)
           { return juce::StringArray { "render", bundlePath }; },
           "usage: quillhost render" },
+        { "StressWithoutBundle", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "stress", f.scratch.file ("None.vst3").getFullPathName() }; },
+          "no such VST3 bundle" },
         { "UnknownCommand", [] (const CommandLineFiles&)
           { return juce::StringArray { "play", bundlePath }; },
           "unknown command \"play\"" },

@@ -5,6 +5,7 @@
 #include "PluginModule.h"
 #include "PluginState.h"
 #include "Render.h"
+#include "StressRun.h"
 
 namespace qm::host
 {
@@ -262,6 +263,23 @@ namespace
 
         print (out, "Test signal: " + file.getFullPathName() + " (stereo, " + juce::String (rate) + " Hz, " + juce::String (seconds) + " s, peak L " + peakText (signal, 0) + ", R " + peakText (signal, 1) + ")");
     }
+
+    void stress (const juce::StringArray& commandLine, std::ostream& out)
+    {
+        const auto arguments = parseArguments (commandLine, 1, {});
+        expectPositional (arguments, 1, "stress BUNDLE");
+
+        PluginModule module (fileFromArgument (arguments.positional[0]));
+
+        if (! module.isLoaded())
+            throw CommandError { exitFailure, module.getError() };
+
+        const auto result = runStress (module, [&] (const juce::String& line)
+                                       { print (out, line); });
+
+        if (result.failed())
+            throw CommandError { exitFailure, result.getErrorMessage() };
+    }
 } // namespace
 
 juce::String getUsageText()
@@ -272,6 +290,7 @@ juce::String getUsageText()
            "  quillhost state save BUNDLE FILE [--set \"Name=value\"...]\n"
            "  quillhost state load BUNDLE FILE\n"
            "  quillhost tone OUT.wav [--rate R] [--seconds S]\n"
+           "  quillhost stress BUNDLE\n"
            "Names in --set are the parameters' names or IDs; values are plain numbers or value texts such as \"15 %\" or \"1.2 kHz\".";
 }
 
@@ -289,6 +308,8 @@ int runCommandLine (const juce::StringArray& arguments, std::ostream& out, std::
             state (arguments, out);
         else if (command == "tone")
             tone (arguments, out);
+        else if (command == "stress")
+            stress (arguments, out);
         else if (command == "help" || command == "--help" || command == "-h")
             print (out, getUsageText());
         else
