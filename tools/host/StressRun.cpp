@@ -1,5 +1,6 @@
 #include "StressRun.h"
 
+#include "AllocationCounter.h"
 #include "ParameterValues.h"
 #include "PluginState.h"
 
@@ -370,6 +371,70 @@ namespace
         instance->prepareToPlay (48000.0, 512);
         return processWithAutomation (*instance, 48000.0, 512, 16, random);
     }
+    juce::Result checkAllocations (PluginModule& module, juce::Random& random)
+    {
+        struct Mode
+        {
+            const char* name;
+            float spreadHQ, crossoverHQ, bypass;
+        };
+
+        constexpr Mode modes[] { { "standard", 0, 0, 0 }, { "Spread HQ", 1, 0, 0 }, { "Crossover HQ", 0, 1, 0 }, { "both HQ modes", 1, 1, 0 }, { "bypassed", 0, 0, 1 } };
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 512;
+        // Warm-up blocks let the first poll, the quality fades and the crossover design settle;
+        // about two seconds of audio at 48 kHz.
+        constexpr int warmUpBlocks = 200, countedBlocks = 200;
+
+        for (const auto& mode : modes)
+        {
+            juce::String error;
+            auto instance = module.createInstance (sampleRate, blockSize, error);
+
+            if (instance == nullptr)
+                return juce::Result::fail (error);
+
+            auto* spreadHQ = findParameter (*instance, "Spread HQ");
+            auto* crossoverHQ = findParameter (*instance, "Crossover HQ");
+            auto* bypass = instance->getBypassParameter();
+
+            if (spreadHQ == nullptr || crossoverHQ == nullptr || bypass == nullptr)
+                return juce::Result::fail ("the quality and bypass parameters are missing");
+
+            spreadHQ->setValueNotifyingHost (mode.spreadHQ);
+            crossoverHQ->setValueNotifyingHost (mode.crossoverHQ);
+            bypass->setValueNotifyingHost (mode.bypass);
+            instance->prepareToPlay (sampleRate, blockSize);
+
+            // JUCE 7.0.5's VST3 client itself allocates once per input bus in every processing
+            // call (it copies each input bus's channel mapping); anything beyond that is the plug-in's.
+            const auto frameworkAllocations = static_cast<long> (instance->getBusCount (true));
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+            {
+                // Automation of every parameter but the mode switches, set outside the count.
+                for (int i = 0; i < 2; ++i)
+                {
+                    auto* parameter = instance->getParameters()[random.nextInt (instance->getParameters().size())];
+
+                    if (parameter != spreadHQ && parameter != crossoverHQ && parameter != bypass)
+                        parameter->setValueNotifyingHost (random.nextFloat());
+                }
+
+                fillInput (buffer, 0, random);
+                ScopedAllocationCount allocations;
+                instance->processBlock (buffer, midi);
+
+                if (block >= warmUpBlocks && allocations.getCount() > frameworkAllocations)
+                    return juce::Result::fail (juce::String (allocations.getCount() - frameworkAllocations) + " heap allocations in one processing call beyond the framework's own (" + mode.name + ", block " + juce::String (block) + ")");
+            }
+        }
+
+        return juce::Result::ok();
+    }
 } // namespace
 
 const std::vector<StressCheck>& getStressChecks()
@@ -383,7 +448,18 @@ const std::vector<StressCheck>& getStressChecks()
         { "prepare", false, checkPrepare },
     };
 
-    return checks;
+    // Counting needs the host's own allocator, which sanitizer builds replace.
+    static const std::vector<StressCheck> withAllocations = []
+    {
+        auto all = checks;
+
+        if (ScopedAllocationCount::isAvailable())
+            all.push_back ({ "allocations", false, checkAllocations });
+
+        return all;
+    }();
+
+    return withAllocations;
 }
 
 juce::Result runStress (PluginModule& module, const std::function<void (const juce::String&)>& log)

@@ -26,7 +26,12 @@ struct StressCheck
     - "threads": parameters set from a second thread while the audio thread processes;
     - "instances": several instances created and destroyed in a row, and several alive at once;
     - "prepare": repeated preparation with changing rates and block sizes, including blocks larger
-      than an earlier preparation, and processing after releaseResources and a new preparation.
+      than an earlier preparation, and processing after releaseResources and a new preparation;
+    - "allocations": no heap allocation by the plug-in on the audio thread inside a processing
+      call, in the standard mode, each high-quality mode, both, and bypassed, while other
+      parameters move; the framework's VST3 client allocates once per input bus in every call
+      itself, which is allowed (left out of builds with AddressSanitizer or ThreadSanitizer, which
+      own the allocator).
 */
 const std::vector<StressCheck>& getStressChecks();
 
