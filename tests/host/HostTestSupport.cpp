@@ -101,7 +101,8 @@ ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream)
 }
 
 ScratchFolder::ScratchFolder() :
-    folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillhost-test", ""))
+    // A unique name: test processes run in parallel.
+    folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillhost-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }
