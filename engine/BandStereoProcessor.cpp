@@ -28,6 +28,9 @@ constexpr double rampSeconds = 0.03;
 /** The FIR Hilbert transformer's half-length in seconds (its latency), and its smallest length. */
 constexpr double firHalfLengthSeconds = 0.005;
 constexpr int minimumFirHalfLength = 8;
+/** Hilbert outputs computed together: enough independent sums to hide the add latency with
+    two-lane and four-lane vectors alike, few enough to stay in registers. */
+constexpr int hilbertGroupSize = 16;
 
 /** Moves value toward target by at most step, landing exactly on it. */
 inline double rampToward (double value, double target, double step) noexcept
@@ -57,6 +60,45 @@ inline double runAllPassChain (const std::array<double, 4>& c, double* state, do
     }
 
     return x;
+}
+
+/** Outputs of the FIR Hilbert transformer computed per group held in registers while the taps
+    run, so each tap costs two loads per group instead of a load and a store of every output as
+    well. Each output's sum runs over the taps in order, whatever the grouping. The last group may
+    run past numSamples (the window holds a whole FIR block); those results are dropped.
+
+    On x86-64 with GCC an AVX2/FMA clone is chosen at load time where the processor has it; every
+    other machine runs the baseline build. The two clones round differently (fused multiply-add),
+    so outputs agree to double precision rather than bit for bit across machines. */
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
+__attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#endif
+void runHilbertKernel (const double* window,
+                       const double* coefficients,
+                       size_t numTaps,
+                       int halfLength,
+                       double* output,
+                       int numSamples) noexcept
+{
+    constexpr int group = hilbertGroupSize;
+
+    for (int start = 0; start < numSamples; start += group)
+    {
+        double sum[group] {};
+
+        for (size_t k = 0; k < numTaps; ++k)
+        {
+            const int offset = 2 * (int) k + 1;
+            const double c = coefficients[k];
+            const double* newer = window + halfLength + offset + start;
+            const double* older = window + halfLength - offset + start;
+
+            for (int i = 0; i < group; ++i)
+                sum[i] += c * (newer[i] - older[i]);
+        }
+
+        std::copy_n (sum, std::min (group, numSamples - start), output + start);
+    }
 }
 
 bool isBandIndex (int band) noexcept
@@ -271,6 +313,12 @@ void BandStereoProcessor::designHilbertFir()
 }
 
 //==============================================================================
+void BandStereoProcessor::computeHilbert (const double* window, double* output, int numSamples) const noexcept
+{
+    static_assert (firBlockSize % hilbertGroupSize == 0);
+    runHilbertKernel (window, firCoefficients.data(), firCoefficients.size(), firHalfLength, output, numSamples);
+}
+
 void BandStereoProcessor::process (juce::AudioBuffer<float>* bands, int numSamples) noexcept
 {
     jassert (bands != nullptr);
@@ -399,21 +447,7 @@ double BandStereoProcessor::processBand (int bandIndex,
             }
 
             if (hasSpread)
-            {
-                std::fill (hilbert, hilbert + blockLength, 0.0);
-                const auto numTaps = firCoefficients.size();
-
-                for (size_t k = 0; k < numTaps; ++k)
-                {
-                    const int offset = 2 * (int) k + 1;
-                    const double c = firCoefficients[k];
-                    const double* newer = window + halfLength + offset;
-                    const double* older = window + halfLength - offset;
-
-                    for (int i = 0; i < blockLength; ++i)
-                        hilbert[i] += c * (newer[i] - older[i]);
-                }
-            }
+                computeHilbert (window, hilbert, blockLength);
         }
 
         for (int i = 0; i < blockLength; ++i)

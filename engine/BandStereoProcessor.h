@@ -120,6 +120,8 @@ private:
     void updateFilters() noexcept;
     void designHilbertFir();
     void clearPhaseAlignedStates() noexcept;
+    /** The Hilbert transformer's output for numSamples samples from a window of mid history. */
+    void computeHilbert (const double* window, double* output, int numSamples) const noexcept;
 
     /** Runs one band in place and returns the crossfade position it ends at. */
     template <bool isHighQuality>
