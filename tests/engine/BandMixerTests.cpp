@@ -66,6 +66,11 @@ const SoloMuteCase soloMuteTable[] {
     { "AllSoloedAllMuted", 0b1111, 0b1111, 0b1111 },
 };
 
+void PrintTo (const SoloMuteCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class BandMixerSoloMute : public testing::TestWithParam<SoloMuteCase>
 {
 };
@@ -147,6 +152,11 @@ struct GainCase
     float gain;
 };
 
+void PrintTo (const GainCase& row, std::ostream* os)
+{
+    *os << row.dB << " dB";
+}
+
 class GainStageGain : public testing::TestWithParam<GainCase>
 {
 };
@@ -220,6 +230,11 @@ const ClipCase clipTable[] {
     { "FarAbove", 3.5f, true },
     { "FarBelow", -3.5f, true },
 };
+
+void PrintTo (const ClipCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class GainStageClip : public testing::TestWithParam<ClipCase>
 {

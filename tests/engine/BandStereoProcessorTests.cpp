@@ -156,10 +156,12 @@ MonoImpulseResponse measureMonoImpulse (BandStereoProcessor& processor, int band
     return response;
 }
 
-/** Writes a measured spectrum next to the test output so that a failure explains itself. */
+/** Writes a measured spectrum next to the test binary so that a failure explains itself. */
 void writeSpectrum (const char* name, const MonoImpulseResponse& response, double sampleRate)
 {
-    std::ofstream file (std::string (name) + ".csv");
+    const auto path = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getSiblingFile ("BandStereoSpread" + juce::String (name) + ".csv");
+    std::ofstream file (path.getFullPathName().toStdString());
     file << "hz,mid_db,side_db,phase_difference_degrees\n";
 
     for (double hz = 20.0; hz < 0.5 * sampleRate; hz *= 1.05)
@@ -381,12 +383,19 @@ struct SpreadCase
     double phaseToleranceDegrees;
 };
 
+// The FIR's phase tolerance is tight on purpose: only taps that are antisymmetric about the
+// half-length give exactly 90 degrees at every frequency.
 const SpreadCase spreadTable[] {
     { "StandardFull", false, 1.0f, 20.0, 0.01, 1.0 },
     { "StandardHalf", false, 0.5f, 20.0, 0.01, 1.0 },
     { "HighQualityFull", true, 1.0f, 500.0, 0.02, 0.01 },
     { "HighQualityHalf", true, 0.5f, 500.0, 0.02, 0.01 },
 };
+
+void PrintTo (const SpreadCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class BandStereoSpread : public testing::TestWithParam<SpreadCase>
 {
@@ -483,6 +492,11 @@ struct CornerCase
     double sampleRate;
     double cornerHz;
 };
+
+void PrintTo (const CornerCase& row, std::ostream* os)
+{
+    *os << row.requestedHz << " Hz at " << row.sampleRate << " Hz";
+}
 
 class BandStereoSpreadCorner : public testing::TestWithParam<CornerCase>
 {
@@ -643,6 +657,11 @@ struct LatencyCase
     double sampleRate;
     int halfLength;
 };
+
+void PrintTo (const LatencyCase& row, std::ostream* os)
+{
+    *os << row.sampleRate << " Hz";
+}
 
 class BandStereoHighQualityLatency : public testing::TestWithParam<LatencyCase>
 {
