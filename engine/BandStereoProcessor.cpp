@@ -62,17 +62,11 @@ inline double runAllPassChain (const std::array<double, 4>& c, double* state, do
     return x;
 }
 
-/** Outputs of the FIR Hilbert transformer computed per group held in registers while the taps
-    run, so each tap costs two loads per group instead of a load and a store of every output as
-    well. Each output's sum runs over the taps in order, whatever the grouping. The last group may
-    run past numSamples (the window holds a whole FIR block); those results are dropped.
-
-    On x86-64 with GCC an AVX2/FMA clone is chosen at load time where the processor has it; every
-    other machine runs the baseline build. The two clones round differently (fused multiply-add),
-    so outputs agree to double precision rather than bit for bit across machines. */
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
-__attribute__ ((target_clones ("arch=x86-64-v3", "default")))
-#endif
+/** Outputs of the FIR Hilbert transformer, computed in groups whose sums stay in registers
+    while the taps run: each tap then costs two vector loads per group instead of a load and a
+    store of every output as well. Each output's sum runs over the taps in order, whatever the
+    grouping. The last group may run past numSamples (the window holds a whole FIR block); those
+    results are dropped. */
 void runHilbertKernel (const double* window,
                        const double* coefficients,
                        size_t numTaps,
@@ -431,9 +425,8 @@ double BandStereoProcessor::processBand (int bandIndex,
 
         if constexpr (isHighQuality)
         {
-            // The Hilbert output of the whole block is computed up front from the mid history,
-            // tap by tap over contiguous samples so that the loop vectorises. Its sum runs over
-            // the taps in the same order as a per-sample evaluation would.
+            // The Hilbert output of the whole block is computed up front from a linear copy of
+            // the mid history, so that the FIR runs over contiguous samples.
             double* const window = firWindow.data();
 
             if (hasSpread)
