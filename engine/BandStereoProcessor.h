@@ -21,7 +21,8 @@
     keeps its samples bit for bit.
 
     Threading: setSampleRate and reset run while no audio runs; everything else runs on the audio
-    thread. Only setSampleRate allocates (the FIR and its delay lines); nothing takes a lock.
+    thread. Only construction and setSampleRate allocate (the FIR and its delay lines); nothing
+    takes a lock.
     All filters compute in double precision.
 
     `sampleRate`, `highQuality` and `firHalfLength` are public for reading (the processor reports
