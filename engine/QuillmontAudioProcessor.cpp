@@ -13,8 +13,15 @@ QuillmontAudioProcessor::QuillmontAudioProcessor() :
     juce::AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-    parameters (*this, nullptr, "Parameters", createParameterLayout())
+    levelViewPreferences (LevelViewPreferences::getShared()),
+    parameters (*this, nullptr, "Parameters", createParameterLayout()),
+    editHistory (*this)
 {
+    if (levelViewPreferences->levelViewDb != 0)
+        levelViewDb = levelViewPreferences->levelViewDb;
+
+    levelViewPreferences->addChangeListener (this);
+
     startTimer (latencyTimerPeriodMs);
 
     const auto& ids = getParameterIDs();
@@ -30,6 +37,7 @@ QuillmontAudioProcessor::QuillmontAudioProcessor() :
 
 QuillmontAudioProcessor::~QuillmontAudioProcessor()
 {
+    levelViewPreferences->removeChangeListener (this);
     stopTimer();
 }
 
@@ -159,26 +167,17 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::Mid
     juce::ScopedNoDenormals noDenormals;
 }
 
-void QuillmontAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::MemoryOutputStream stream (destData, false);
-    parameters.copyState().writeToStream (stream);
-}
-
-void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto tree = juce::ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
-
-    if (tree.hasType (parameters.state.getType()))
-        parameters.replaceState (tree);
-}
-
 void QuillmontAudioProcessor::timerCallback()
 {
     const auto latency = pendingLatency.load();
 
     if (latency != getLatencySamples())
         setLatencySamples (latency);
+}
+
+void QuillmontAudioProcessor::clearCurrentPresetNameAfterRestore()
+{
+    // Nothing to clear until the processor owns a preset manager.
 }
 
 //==============================================================================
