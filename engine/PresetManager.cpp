@@ -10,9 +10,9 @@ namespace qm
 {
 namespace
 {
-    /** Preset blobs of this product are a few kilobytes; a file far larger than any of them is not
-        a preset and is refused before it is read into memory. */
-    constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+    /** A preset blob of this product is a few kilobytes. A file of more than 1 MiB is not a preset
+        and is refused before it is read into memory. */
+    constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
 
     /** Characters that separate path components or name a drive on one of the platforms the
         product runs on. None of them survives juce::File::createLegalFileName, so saved names
@@ -259,11 +259,12 @@ bool PresetManager::stepPreset (int delta)
     if (count == 0)
         return false;
 
-    const auto index = names.indexOf (currentName);
-    const auto target = index >= 0 ? index + delta
-                                   : (delta > 0 ? delta - 1 : count + delta);
+    // Computed wide so that no delta can overflow before the clamp.
+    const juce::int64 index = names.indexOf (currentName);
+    const juce::int64 target = index >= 0 ? index + delta
+                                          : (delta > 0 ? delta - 1 : count + juce::int64 { delta });
 
-    return loadPresetAsOneEdit (names[juce::jlimit (0, count - 1, target)]);
+    return loadPresetAsOneEdit (names[static_cast<int> (juce::jlimit (juce::int64 {}, juce::int64 { count - 1 }, target))]);
 }
 
 bool PresetManager::savePreset (const juce::String& name)

@@ -86,11 +86,6 @@ public:
     /** Called by the processor after a state restore: no named preset is loaded any more. */
     void noteStateRestored();
 
-    /** Name of the preset last loaded or saved; empty when none, or after a state restore. */
-    juce::String currentName;
-    /** Increased on every load, save and state restore; the editor polls it to refresh. */
-    int changeCount = 0;
-
 private:
     const FactoryPreset* findFactoryPreset (const juce::String& name) const;
     /** The preset's file, or an empty file when the name could reach outside the presets folder. */
@@ -100,6 +95,14 @@ private:
     ProductHost& host;
     Config config;
 
+public:
+    /** Name of the preset last loaded or saved; empty when none, or after a state restore. Read by
+        the preset bar; only the manager and noteStateRestored change it. */
+    juce::String currentName;
+    /** Increased on every load, save and state restore; the editor polls it to refresh. */
+    int changeCount = 0;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
 } // namespace qm

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 /** A processor and a preset manager on it whose presets folder is a fresh temporary folder. The
@@ -381,11 +383,16 @@ TEST_F (PresetManagerTest, AFileThatIsNotAPresetIsRefusedAndChangesNothing)
     auto truncated = presetBlobWith ("Width 1", 0.3f);
     truncated.setSize (truncated.getSize() - 1);
 
+    // A real preset followed by padding: the state reader would accept it, the size alone refuses it.
+    auto oversized = presetBlobWith ("Width 1", 0.3f);
+    oversized.setSize (1024 * 1024 + 1, true);
+
     const BrokenFile files[] {
         { "text", juce::MemoryBlock (notAPreset.toRawUTF8(), notAPreset.getNumBytesAsUTF8()) },
         { "empty", {} },
         { "another tree", otherTree },
         { "truncated", truncated },
+        { "over 1 MiB", oversized },
     };
 
     ASSERT_TRUE (manager.loadPreset ("Wide Mix"));
@@ -514,6 +521,8 @@ INSTANTIATE_TEST_SUITE_P (
     FactoryList,
     PresetStepping,
     ::testing::Values (StepCase { "Init", 1, "Basic" },
+                       StepCase { "Basic", std::numeric_limits<int>::max(), "Mono Check" },
+                       StepCase { "Not A Preset", std::numeric_limits<int>::min(), "Init" },
                        StepCase { "Basic", -1, "Init" },
                        StepCase { "Init", -1, "Init" },
                        StepCase { "Mono Check", 1, "Mono Check" },
