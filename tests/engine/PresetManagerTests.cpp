@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 namespace
 {
@@ -33,7 +34,10 @@ protected:
     juce::RangedAudioParameter& parameter (const juce::String& id)
     {
         auto* result = processor.getValueTreeState().getParameter (id);
-        jassert (result != nullptr);
+
+        if (result == nullptr)
+            throw std::invalid_argument ("no parameter " + id.toStdString());
+
         return *result;
     }
 
@@ -76,6 +80,12 @@ protected:
     }
 
     juce::File presetFile (const juce::String& name) const { return presetsFolder.getChildFile (name + ".quillpreset"); }
+
+    /** Writes a user preset file directly, without the manager. */
+    bool writeUserPreset (const juce::String& name, const juce::MemoryBlock& content) const
+    {
+        return presetFile (name).replaceWithData (content.getData(), content.getSize());
+    }
 
     QuillmontAudioProcessor processor;
     juce::File root, presetsFolder;
@@ -262,8 +272,7 @@ TEST_F (PresetManagerTest, FactoryValuesSnapToTheParameterGridAndUnknownIdsAreSk
 //==============================================================================
 TEST_F (PresetManagerTest, LockedInputGainSurvivesEveryLoad)
 {
-    ASSERT_TRUE (presetFile ("Loud").replaceWithData (presetBlobWith ("Master Gain (Pre)", -6.0f).getData(),
-                                                      presetBlobWith ("Master Gain (Pre)", -6.0f).getSize()));
+    ASSERT_TRUE (writeUserPreset ("Loud", presetBlobWith ("Master Gain (Pre)", -6.0f)));
     processor.setPresetLock (0, true);
     setPlain ("Master Gain (Pre)", 3.0f);
 
@@ -287,7 +296,7 @@ TEST_F (PresetManagerTest, LoadingWidensTheLevelViewToFitTheBandLevels)
 {
     processor.setLevelViewDb (3);
     const auto blob = presetBlobWith ("Band Gain (Post) 3", 10.0f);
-    ASSERT_TRUE (presetFile ("Hot").replaceWithData (blob.getData(), blob.getSize()));
+    ASSERT_TRUE (writeUserPreset ("Hot", blob));
 
     ASSERT_TRUE (manager.loadPreset ("Hot"));
     EXPECT_EQ (processor.getLevelViewDb(), 12);
@@ -354,7 +363,7 @@ TEST_F (PresetManagerTest, SaveRefusesFactoryNamesAndNamesWithNothingLegal)
 TEST_F (PresetManagerTest, AFactoryNameIsNeverLoadedFromAUserFile)
 {
     const auto blob = presetBlobWith ("Width 4", 0.1f);
-    ASSERT_TRUE (presetFile ("Basic").replaceWithData (blob.getData(), blob.getSize()));
+    ASSERT_TRUE (writeUserPreset ("Basic", blob));
 
     ASSERT_TRUE (manager.loadPreset ("Basic"));
     EXPECT_FLOAT_EQ (plain ("Width 4"), 1.0f);
@@ -401,8 +410,8 @@ TEST_F (PresetManagerTest, AFileThatIsNotAPresetIsRefusedAndChangesNothing)
 
     for (const auto& file : files)
     {
-        ASSERT_TRUE (presetFile ("Broken").replaceWithData (file.content.getData(), file.content.getSize())
-                     || file.content.isEmpty());
+        // replaceWithData deletes the file for empty content; create() then leaves an empty one.
+        ASSERT_TRUE (writeUserPreset ("Broken", file.content));
         ASSERT_TRUE (presetFile ("Broken").create());
 
         EXPECT_FALSE (manager.loadPreset ("Broken")) << file.label;
@@ -588,7 +597,7 @@ TEST_F (PresetManagerTest, ALoadIsOneUndoStepOnlyWhenItChangesSomething)
 TEST_F (PresetManagerTest, AUserPresetLoadIsOneUndoStep)
 {
     const auto blob = presetBlobWith ("Width 2", 0.3f);
-    ASSERT_TRUE (presetFile ("Narrow").replaceWithData (blob.getData(), blob.getSize()));
+    ASSERT_TRUE (writeUserPreset ("Narrow", blob));
 
     auto& history = processor.getEditHistory();
     ASSERT_TRUE (manager.loadPresetAsOneEdit ("Narrow"));
