@@ -127,6 +127,11 @@ int isValidValueTreeStream (juce::InputStream& stream, int depth)
     if (depth > maxValueTreeDepth)
         return -1;
 
+    // The reader takes an empty type name as the end of the tree list; running out of data there is
+    // a cut-off stream, which would otherwise load as a tree without its remaining children.
+    if (stream.isExhausted())
+        return -1;
+
     if (stream.readString().isEmpty())
         return 0;
 

@@ -14,7 +14,8 @@ namespace qm
     - at most maxCount properties and children per tree and elements per array;
     - compressed ints of at most 4 magnitude bytes, none of them the most negative int;
     - every property value exactly as long as its stated size, no empty property name;
-    - nothing read beyond the end of the data, also inside arrays.
+    - nothing read beyond the end of the data, also inside arrays;
+    - a tree where a tree is announced: data that ends there is cut off, not an empty type name.
 
     Returns 1 for a well-formed tree, 0 when the tree's type name is empty (the reader then returns an
     invalid tree), -1 for a malformed stream. On return the stream's position is unspecified.

@@ -52,6 +52,8 @@ struct FitCase
     int rangeAfter;
 };
 
+void PrintTo (const FitCase& value, std::ostream* os) { *os << value.name; }
+
 class LevelViewFit : public LevelView, public ::testing::WithParamInterface<FitCase>
 {
 };
@@ -139,6 +141,8 @@ struct LockCase
     int mask;
     std::vector<std::string> lockedIds;
 };
+
+void PrintTo (const LockCase& value, std::ostream* os) { *os << value.name; }
 
 class PresetLockIds : public LevelView, public ::testing::WithParamInterface<LockCase>
 {

@@ -65,6 +65,8 @@ struct StoredLevelCase
     int expected;
 };
 
+void PrintTo (const StoredLevelCase& value, std::ostream* os) { *os << value.name; }
+
 class StoredLevelView : public PreferencesFile, public ::testing::WithParamInterface<StoredLevelCase>
 {
 };
