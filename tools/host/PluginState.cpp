@@ -4,26 +4,37 @@ namespace qm::host
 {
 namespace
 {
-    struct PresetAccess : public juce::ExtensionsVisitor
+    /** Runs a function with the instance's VST3 client interface. The interface lives only while the
+        instance's getExtensions call runs, so the function runs inside it. */
+    struct WithVST3Client : public juce::ExtensionsVisitor
     {
-        void visitVST3Client (const VST3Client& client) override { vst3 = &client; }
+        explicit WithVST3Client (std::function<void (const VST3Client&)> functionToRun) :
+            function (std::move (functionToRun))
+        {
+        }
 
-        const VST3Client* vst3 = nullptr;
+        void visitVST3Client (const VST3Client& client) override { function (client); }
+
+        std::function<void (const VST3Client&)> function;
     };
 } // namespace
 
 juce::MemoryBlock getPresetFileData (juce::AudioPluginInstance& instance)
 {
-    PresetAccess access;
-    instance.getExtensions (access);
-    return access.vst3 != nullptr ? access.vst3->getPreset() : juce::MemoryBlock();
+    juce::MemoryBlock data;
+    WithVST3Client visitor ([&] (const auto& client)
+                            { data = client.getPreset(); });
+    instance.getExtensions (visitor);
+    return data;
 }
 
 bool setPresetFileData (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data)
 {
-    PresetAccess access;
-    instance.getExtensions (access);
-    return access.vst3 != nullptr && access.vst3->setPreset (data);
+    bool accepted = false;
+    WithVST3Client visitor ([&] (const auto& client)
+                            { accepted = client.setPreset (data); });
+    instance.getExtensions (visitor);
+    return accepted;
 }
 
 juce::MemoryBlock getComponentChunk (const juce::MemoryBlock& presetFileData)
