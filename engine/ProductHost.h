@@ -7,6 +7,11 @@
 class EditHistory;
 class LevelViewPreferences;
 
+namespace qm
+{
+class PresetManager;
+} // namespace qm
+
 /** What the editor frame, the product editor and the preset manager reach the processor through.
 
     Operations are listed in slot order; every one is called on the message thread.
@@ -19,6 +24,8 @@ public:
     virtual juce::AudioProcessor& getProcessor() = 0;
     virtual juce::AudioProcessorValueTreeState& getValueTreeState() = 0;
     virtual EditHistory& getEditHistory() = 0;
+    /** The processor's preset manager; never null once the processor is constructed. */
+    virtual qm::PresetManager* getPresetManager() = 0;
 
     /** The top of the band level display range in dB: 3, 6, 12 or 24. */
     virtual int getLevelViewDb() const = 0;

@@ -22,6 +22,8 @@ QuillmontAudioProcessor::QuillmontAudioProcessor() :
 
     levelViewPreferences->addChangeListener (this);
 
+    presetManager = std::make_unique<qm::PresetManager> (*this, qm::PresetManager::makeConfig());
+
     startTimer (latencyTimerPeriodMs);
 
     const auto& ids = getParameterIDs();
@@ -177,11 +179,17 @@ void QuillmontAudioProcessor::timerCallback()
 
 void QuillmontAudioProcessor::clearCurrentPresetNameAfterRestore()
 {
-    // Nothing to clear until the processor owns a preset manager.
+    if (presetManager != nullptr)
+        presetManager->noteStateRestored();
 }
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new QuillmontAudioProcessor();
+    auto* processor = new QuillmontAudioProcessor();
+
+    // A new instance starts on the default preset with nothing to undo; when the preset cannot be
+    // loaded it keeps the parameter defaults instead.
+    processor->getPresetManager()->loadDefaultPreset();
+    return processor;
 }

@@ -3,6 +3,7 @@
 #include "EditHistory.h"
 #include "LevelViewPreferences.h"
 #include "ParameterIds.h"
+#include "PresetManager.h"
 #include "ProductHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,6 +49,7 @@ public:
     juce::AudioProcessor& getProcessor() override { return *this; }
     juce::AudioProcessorValueTreeState& getValueTreeState() override { return parameters; }
     EditHistory& getEditHistory() override { return editHistory; }
+    qm::PresetManager* getPresetManager() override { return presetManager.get(); }
 
     int getLevelViewDb() const override { return levelViewDb.load(); }
     void setLevelViewDb (int db) override;
@@ -99,6 +101,9 @@ private:
                        float defaultValue,
                        std::function<juce::String (float, int)> valueToText);
 
+    /** Built once the parameters and the edit history exist; destroyed last, after everything it
+        reaches through ProductHost. */
+    std::unique_ptr<qm::PresetManager> presetManager;
     std::shared_ptr<LevelViewPreferences> levelViewPreferences;
     /** Top of the band level display range in dB: 3, 6, 12 or 24. */
     std::atomic<int> levelViewDb { 12 };
