@@ -188,6 +188,11 @@ TEST_F (StateRoundTrip, HostStateCarriesTheTwoExtraPropertiesOnlyInTheBlob)
     EXPECT_EQ (static_cast<int> (tree["PresetLocks"]), 3);
     EXPECT_EQ (tree.getNumChildren(), qm::numParameters);
 
+    // The blob replaces whatever the destination held, and the block ends where the blob does.
+    juce::MemoryBlock reused (saved.getSize() * 4, true);
+    processor.getStateInformation (reused);
+    EXPECT_EQ (reused, saved);
+
     restore (processor, saved);
     EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("LevelView"));
     EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("PresetLocks"));
