@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace qm::test;
 
@@ -186,6 +187,11 @@ TEST_F (StateRoundTrip, HostStateCarriesTheTwoExtraPropertiesOnlyInTheBlob)
     EXPECT_EQ (static_cast<int> (tree["LevelView"]), 24);
     EXPECT_EQ (static_cast<int> (tree["PresetLocks"]), 3);
     EXPECT_EQ (tree.getNumChildren(), qm::numParameters);
+
+    // The blob replaces whatever the destination held, and the block ends where the blob does.
+    juce::MemoryBlock reused (saved.getSize() * 4, true);
+    processor.getStateInformation (reused);
+    EXPECT_EQ (reused, saved);
 
     restore (processor, saved);
     EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("LevelView"));
@@ -590,3 +596,51 @@ INSTANTIATE_TEST_SUITE_P (State,
                                              ExtraPropertyCase { "LowestIntText", "-2147483648", "-2147483648", 6, 0 }),
                           [] (const auto& info)
                           { return std::string (info.param.name); });
+
+//==============================================================================
+// Hosts save from threads of their own while the message thread restores and edits.
+using ThreadedState = StateFixture;
+
+TEST_F (ThreadedState, SavesFromAnotherThreadAreAlwaysWholeStates)
+{
+    juce::Random random (7);
+    QuillmontAudioProcessor source;
+    moveAwayFromDefaults (source, random);
+    const auto first = hostState (source);
+    const auto second = write (freshStateTree());
+
+    QuillmontAudioProcessor processor;
+    std::atomic<bool> done { false };
+    std::atomic<int> savesChecked { 0 }, badSaves { 0 };
+
+    std::thread saver ([&]
+                       {
+                           while (! done.load())
+                           {
+                               juce::MemoryBlock block;
+                               processor.getStateInformation (block);
+                               juce::MemoryInputStream stream (block, false);
+                               const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+
+                               if (qm::isValidValueTreeStream (stream, 0) != 1 || tree.getNumChildren() != qm::numParameters)
+                                   ++badSaves;
+
+                               ++savesChecked;
+                           } });
+
+    // Until the saver has checked a fair number of blobs, or a time limit.
+    constexpr int wantedSaves = 200;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    for (int round = 0; savesChecked.load() < wantedSaves && juce::Time::getMillisecondCounter() < deadline; ++round)
+    {
+        restore (processor, round % 2 == 0 ? first : second);
+        setPlainValue (processor, "Width 1", static_cast<float> (round % 100) / 100.0f);
+    }
+
+    done = true;
+    saver.join();
+
+    EXPECT_GE (savesChecked.load(), wantedSaves);
+    EXPECT_EQ (badSaves.load(), 0);
+}
