@@ -15,7 +15,7 @@ namespace
     bool isLinear (juce::Slider::SliderStyle style)
     {
         return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearVertical
-            || style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
+               || style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
     }
 } // namespace
 
@@ -54,7 +54,7 @@ juce::Typeface::Ptr MurkwellLookAndFeel::getTypefaceForFont (const juce::Font& f
             kitTypeface = style == "Regular" ? typefaces->monoRegular : typefaces->monoMedium;
         else if (family == sansFamilyName)
             kitTypeface = style == "SemiBold" ? typefaces->sansSemiBold
-                        : style == "Medium"   ? typefaces->sansMedium
+                          : style == "Medium" ? typefaces->sansMedium
                                               : typefaces->sansRegular;
         else if (family == juce::Font::getDefaultSansSerifFontName())
             kitTypeface = font.isBold() ? typefaces->sansSemiBold : typefaces->sansRegular;
@@ -249,11 +249,11 @@ juce::Rectangle<int> MurkwellLookAndFeel::getTooltipBounds (const juce::String& 
     const auto boxHeight = textHeight + verticalPadding;
 
     const auto x = screenPosition.x > parentArea.getX() + parentArea.getWidth() / 2
-                     ? screenPosition.x - boxWidth - gapLeftOfMouse
-                     : screenPosition.x + offsetAfterMouse;
+                       ? screenPosition.x - boxWidth - gapLeftOfMouse
+                       : screenPosition.x + offsetAfterMouse;
     const auto y = screenPosition.y > parentArea.getY() + parentArea.getHeight() / 2
-                     ? screenPosition.y - textHeight - gapAboveMouse
-                     : screenPosition.y + offsetAfterMouse;
+                       ? screenPosition.y - textHeight - gapAboveMouse
+                       : screenPosition.y + offsetAfterMouse;
 
     return juce::Rectangle<int> (x, y, boxWidth, boxHeight).constrainedWithin (parentArea);
 }

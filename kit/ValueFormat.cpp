@@ -77,41 +77,52 @@ ValueFormat decibelFormat()
 
             return (rounded > 0.0f ? "+" : "") + juce::String (rounded, 1) + " dB";
         },
-        [] (float value) { return juce::String (value, 1); },
-        [] (const juce::String& text) { return parseNumber (text); }
+        [] (float value)
+        { return juce::String (value, 1); },
+        [] (const juce::String& text)
+        { return parseNumber (text); }
     };
 }
 
 ValueFormat percentFormat()
 {
     return {
-        [] (float value) { return wholePercentText (value) + " %"; },
-        [] (float value) { return wholePercentText (value); },
-        [] (const juce::String& text) { return parsePercent (text); }
+        [] (float value)
+        { return wholePercentText (value) + " %"; },
+        [] (float value)
+        { return wholePercentText (value); },
+        [] (const juce::String& text)
+        { return parsePercent (text); }
     };
 }
 
 ValueFormat percentOrMonoFormat()
 {
     auto format = percentFormat();
-    format.display = [] (float value) { return formatPercentOrMono (value); };
+    format.display = [] (float value)
+    { return formatPercentOrMono (value); };
     return format;
 }
 
 ValueFormat levelDecibelFormat()
 {
     return {
-        [] (float value) { return qm::levelDbToText (value, 0); },
-        [] (float value) { return value <= silenceDb ? juce::String ("-inf") : juce::String (value, 1); },
-        [] (const juce::String& text) { return parseDecibels (text); }
+        [] (float value)
+        { return qm::levelDbToText (value, 0); },
+        [] (float value)
+        { return value <= silenceDb ? juce::String ("-inf") : juce::String (value, 1); },
+        [] (const juce::String& text)
+        { return parseDecibels (text); }
     };
 }
 
 ValueFormat frequencyOrOffFormat (bool allowOff)
 {
     return {
-        [allowOff] (float value) { return formatHzOrOff (allowOff, value); },
-        [] (float value) { return juce::String (juce::roundToInt (value)); },
+        [allowOff] (float value)
+        { return formatHzOrOff (allowOff, value); },
+        [] (float value)
+        { return juce::String (juce::roundToInt (value)); },
         [allowOff] (const juce::String& text) -> std::optional<float>
         {
             if (allowOff && text.trim().equalsIgnoreCase ("off"))
