@@ -22,6 +22,7 @@ namespace
             g.drawHorizontalLine (juce::roundToInt (area.getY() + 1.0f), left, right);
     }
 
+    // Half a pixel inside the area, so that a 1 px outline stays within it.
     juce::Rectangle<float> outlineBounds (juce::Rectangle<float> area)
     {
         return { area.getX() + 0.5f,

@@ -7,6 +7,7 @@ namespace mw::ui
 {
 namespace
 {
+    // Half a pixel in from the edges, so that a 1 px outline covers whole pixels.
     juce::Rectangle<float> insetByHalfPixel (int width, int height)
     {
         return { 0.5f, 0.5f, juce::jmax (0.0f, static_cast<float> (width) - 1.0f), juce::jmax (0.0f, static_cast<float> (height) - 1.0f) };
@@ -135,7 +136,10 @@ void MurkwellLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
                                                              : juce::TextButton::textColourOffId);
 
     if (! button.isEnabled())
-        colour = colour.withAlpha (static_cast<juce::uint8> (juce::jmin (255, juce::roundToInt (colour.getAlpha() * 0.5f))));
+    {
+        constexpr float disabledAlphaFactor = 0.5f;
+        colour = colour.withAlpha (static_cast<juce::uint8> (juce::jmin (255, juce::roundToInt (colour.getAlpha() * disabledAlphaFactor))));
+    }
 
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.setColour (colour);
@@ -173,6 +177,7 @@ void MurkwellLookAndFeel::drawLinearSlider (juce::Graphics& g,
 {
     constexpr float trackHeight = 4.0f;
     constexpr float trackCorner = 2.0f;
+    constexpr juce::uint8 enabledAlpha = 255;
     constexpr juce::uint8 disabledAlpha = 102; // 0.4 of full
     constexpr float thumbDiameter = 14.0f;
     constexpr float thumbRingDiameter = 12.0f;
@@ -188,7 +193,7 @@ void MurkwellLookAndFeel::drawLinearSlider (juce::Graphics& g,
     g.fillRoundedRectangle (left, trackTop, static_cast<float> (width), trackHeight, trackCorner);
 
     const auto accent = slider.findColour (juce::Slider::thumbColourId)
-                            .withAlpha (slider.isEnabled() ? static_cast<juce::uint8> (255) : disabledAlpha);
+                            .withAlpha (slider.isEnabled() ? enabledAlpha : disabledAlpha);
 
     // A range across zero fills from zero, so a bipolar value shows its sign.
     auto fillStart = left;

@@ -23,7 +23,10 @@ namespace
     bool isCompleteFontFile (const void* data, size_t size)
     {
         constexpr size_t headerSize = 12;
+        constexpr size_t tableCountOffset = 4;
         constexpr size_t tableRecordSize = 16;
+        constexpr size_t recordOffsetField = 8;
+        constexpr size_t recordLengthField = 12;
 
         if (data == nullptr || size < headerSize)
             return false;
@@ -38,7 +41,7 @@ namespace
         if (version != trueTypeVersion && version != appleTrueTypeVersion && version != openTypeCffVersion)
             return false;
 
-        const size_t numTables = readBigEndian16 (bytes + 4);
+        const size_t numTables = readBigEndian16 (bytes + tableCountOffset);
 
         if (numTables == 0 || headerSize + numTables * tableRecordSize > size)
             return false;
@@ -48,8 +51,8 @@ namespace
         for (size_t index = 0; index < numTables; ++index)
         {
             const auto* record = bytes + headerSize + index * tableRecordSize;
-            const size_t offset = readBigEndian32 (record + 8);
-            const size_t length = readBigEndian32 (record + 12);
+            const size_t offset = readBigEndian32 (record + recordOffsetField);
+            const size_t length = readBigEndian32 (record + recordLengthField);
 
             if (offset > size || length > size - offset)
                 return false;

@@ -17,16 +17,17 @@ namespace
     constexpr float highestLevelDb = qm::bandLevelMaxDb;
     // Below unity a level dial falls 60 dB per decade of position.
     constexpr double dbPerDecade = 60.0;
+    constexpr float percentPerUnit = 100.0f;
 
     juce::String wholePercentText (float fraction)
     {
-        return juce::String (juce::roundToInt (fraction * 100.0f));
+        return juce::String (juce::roundToInt (fraction * percentPerUnit));
     }
 
     std::optional<float> parsePercent (const juce::String& text)
     {
         if (auto number = parseNumber (text))
-            return *number / 100.0f;
+            return *number / percentPerUnit;
 
         return std::nullopt;
     }
@@ -69,7 +70,9 @@ ValueFormat decibelFormat()
     return {
         [] (float value)
         {
-            auto rounded = std::round (value * 10.0f) / 10.0f;
+            // Rounded to the tenth that the text shows before the sign is chosen.
+            constexpr float tenthsPerDecibel = 10.0f;
+            auto rounded = std::round (value * tenthsPerDecibel) / tenthsPerDecibel;
 
             // Negative zero shows as plain zero, never as "-0.0".
             if (rounded == 0.0f)
@@ -163,6 +166,7 @@ juce::String formatFrequency (float hz)
     if (hz < kiloHertz)
         return juce::String (juce::roundToInt (hz)) + " Hz";
 
+    // Three significant digits either side of 10 kHz: "2.50 kHz", "12.0 kHz".
     return juce::String (hz / kiloHertz, hz < tenKiloHertz ? 2 : 1) + " kHz";
 }
 
