@@ -24,6 +24,40 @@ namespace
         return juce::String (juce::roundToInt (fraction * percentPerUnit));
     }
 
+    // The framework's number reader accumulates an exponent in an int, which a long run of exponent
+    // digits overflows. Any exponent of five digits or more is far beyond the double range, so it
+    // is shortened to 9999: the reading is the same (out of range above, zero below) without the
+    // overflow.
+    juce::String limitExponentDigits (const juce::String& number)
+    {
+        constexpr int longestExponent = 4;
+        juce::String result;
+        auto remaining = number.getCharPointer();
+
+        while (! remaining.isEmpty())
+        {
+            const auto character = remaining.getAndAdvance();
+            result += juce::String::charToString (character);
+
+            if (character != 'e' && character != 'E')
+                continue;
+
+            if (*remaining == '+' || *remaining == '-')
+                result += juce::String::charToString (remaining.getAndAdvance());
+
+            while (*remaining == '0')
+                ++remaining;
+
+            juce::String digits;
+            while (remaining.isDigit())
+                digits += juce::String::charToString (remaining.getAndAdvance());
+
+            result += digits.length() > longestExponent ? juce::String ("9999") : digits;
+        }
+
+        return result;
+    }
+
     std::optional<float> parsePercent (const juce::String& text)
     {
         if (auto number = parseNumber (text))
@@ -43,7 +77,7 @@ std::optional<float> parseNumber (const juce::String& text)
     if (! kept.containsAnyOf ("0123456789"))
         return std::nullopt;
 
-    const auto number = kept.getDoubleValue();
+    const auto number = limitExponentDigits (kept).getDoubleValue();
 
     if (! std::isfinite (number))
         return std::nullopt;

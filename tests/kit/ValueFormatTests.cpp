@@ -154,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P (
         ParseCase { "number", "1e999", std::nullopt },
         ParseCase { "number", "-1e999", std::nullopt },
         ParseCase { "number", "1e39", largestFloat },
+        // Exponents too long for the framework's reader to count.
+        ParseCase { "number", "1e99999999999999999999", std::nullopt },
+        ParseCase { "number", "1e-99999999999999999999", 0.0f },
+        ParseCase { "number", "2e0000000000000000000003", 2000.0f },
         ParseCase { "number", "-1e39", -largestFloat },
         ParseCase { "number", "", std::nullopt },
         ParseCase { "number", "   ", std::nullopt },
