@@ -1,6 +1,7 @@
 #include "DrawingHelpers.h"
 #include "ImageTestHelpers.h"
 #include "Palette.h"
+#include "Typefaces.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +251,32 @@ TEST (DrawingHelpers, KnobCapPointsAtItsAngle)
 
     // The shadow shows below the body: the cap sits 0.08 of its height above it.
     EXPECT_NEAR (up.getPixelAt (55, 109).getAlpha(), 0x8c, 2);
+}
+
+//==============================================================================
+TEST (DrawingHelpers, SectionTitleIsSpacedOutLeftAndCentred)
+{
+    const juce::String title ("CROSSOVER");
+    const auto image = drawInto (300, 40, [&] (juce::Graphics& g)
+                                 { mw::ui::drawSectionTitle (g, title, { 10.0f, 10.0f, 280.0f, 20.0f }, Palette::cyan); });
+
+    int left = image.getWidth(), right = 0, top = image.getHeight(), bottom = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+
+    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (image, image.getBounds()), Palette::cyan, 2));
+    EXPECT_LE (left, 12) << "left-aligned";
+    EXPECT_NEAR ((top + bottom) / 2.0, 20.0, 2.0) << "centred vertically";
+    EXPECT_LE (bottom - top, 11) << "11 px type";
+
+    // 0.14 of the height between letters: wider than the plain SemiBold setting.
+    const auto plainWidth = mw::ui::makeSansFont (11.0f, mw::ui::sansSemiBoldWeight).getStringWidthFloat (title);
+    EXPECT_GT (static_cast<float> (right - left), plainWidth + 0.1f * 11.0f * static_cast<float> (title.length() - 1));
 }
