@@ -105,3 +105,4 @@ PYTHON
 
 cp "$work/ibm-plex-sans-condensed-2.0.0/package/LICENSE.txt" "$here/LICENSE-IBM-Plex.txt"
 cp /usr/share/doc/fonts-inter/copyright "$here/LICENSE-Inter.txt"
+chmod 644 "$here"/*.ttf "$here"/LICENSE-*.txt
