@@ -31,6 +31,7 @@ namespace
     juce::String limitExponentDigits (const juce::String& number)
     {
         constexpr int longestExponent = 4;
+        const juce::String outOfRangeExponent ("9999");
         juce::String result;
         auto remaining = number.getCharPointer();
 
@@ -52,7 +53,7 @@ namespace
             while (remaining.isDigit())
                 digits += juce::String::charToString (remaining.getAndAdvance());
 
-            result += digits.length() > longestExponent ? juce::String ("9999") : digits;
+            result += digits.length() > longestExponent ? outOfRangeExponent : digits;
         }
 
         return result;
