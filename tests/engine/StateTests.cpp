@@ -319,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P (
                         { return BlobWriter().text ("Parameters").count (0).count (2).block(); } },
         MalformedCase { "ChildCutOff", []
                         { return BlobWriter().text ("Parameters").count (0).count (1).text ("PARAM").count (1).property ("id", "Bypass").block(); } }),
-    [] (const auto& info)
-    { return std::string (info.param.name); });
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });
 
 TEST_F (StateRoundTrip, NoInputOrNoTreeChangesNothing)
 {
@@ -504,8 +504,8 @@ INSTANTIATE_TEST_SUITE_P (State,
                                              ValueCase { "Array", juce::Array<juce::var> { 3 }, 0.0f },
                                              ValueCase { "Binary", juce::MemoryBlock ("3", 1), 0.0f },
                                              ValueCase { "Void", juce::var(), 0.0f }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 using StateRepairs = StateFixture;
 
@@ -524,8 +524,12 @@ TEST_F (StateRepairs, UnknownParametersGoOtherChildrenStay)
     EXPECT_TRUE (live.getChildWithName ("Editor").isValid());
 
     for (const auto& child : live)
+    {
         if (child.hasType ("PARAM"))
+        {
             EXPECT_TRUE (QuillmontAudioProcessor::getParameterIDs().contains (child["id"].toString())) << child["id"].toString();
+        }
+    }
 }
 
 TEST_F (StateRepairs, MissingParametersTakeTheirDefaults)
@@ -594,8 +598,8 @@ INSTANTIATE_TEST_SUITE_P (State,
                                              ExtraPropertyCase { "NumericText", "3", "2", 3, 2 },
                                              ExtraPropertyCase { "NonFiniteValues", std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 6, 0 },
                                              ExtraPropertyCase { "LowestIntText", "-2147483648", "-2147483648", 6, 0 }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 //==============================================================================
 // Hosts save from threads of their own while the message thread restores and edits.
