@@ -170,7 +170,7 @@ namespace
         EXPECT_FALSE (output.existsAsFile()) << "a failed render left an output file";
     }
 
-    INSTANTIATE_TEST_SUITE_P (BadInput, CommandLineErrors, ::testing::ValuesIn (errorCases), [] (const auto& info)
-                              { return std::string (info.param.label); });
+    INSTANTIATE_TEST_SUITE_P (BadInput, CommandLineErrors, ::testing::ValuesIn (errorCases), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
 } // namespace
 } // namespace qm::host::test

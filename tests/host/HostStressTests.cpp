@@ -57,10 +57,10 @@ namespace
         runCheck (GetParam());
     }
 
-    INSTANTIATE_TEST_SUITE_P (BuiltBundle, HostStress, ::testing::ValuesIn (checksThat (false)), [] (const auto& info)
-                              { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (BuiltBundle, HostStress, ::testing::ValuesIn (checksThat (false)), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.name); });
 
-    INSTANTIATE_TEST_SUITE_P (BuiltBundle, ThreadedHostStress, ::testing::ValuesIn (checksThat (true)), [] (const auto& info)
-                              { return std::string (info.param.name); });
+    INSTANTIATE_TEST_SUITE_P (BuiltBundle, ThreadedHostStress, ::testing::ValuesIn (checksThat (true)), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.name); });
 } // namespace
 } // namespace qm::host::test

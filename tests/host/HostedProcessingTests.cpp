@@ -57,8 +57,8 @@ namespace
                                                            for (auto block : { 1, 64, 512, 4096 })
                                                                cases.push_back ({ rate, block });
                                                        return cases; }()),
-                              [] (const auto& info)
-                              { return std::to_string (static_cast<int> (info.param.sampleRate)) + "Hz_" + std::to_string (info.param.blockSize); });
+                              [] (const auto& caseInfo)
+                              { return std::to_string (static_cast<int> (caseInfo.param.sampleRate)) + "Hz_" + std::to_string (caseInfo.param.blockSize); });
 
     TEST (HostedPluginProcessing, BlocksAfterANonFiniteBlockAreFinite)
     {

@@ -89,8 +89,8 @@ namespace
         EXPECT_EQ (getComponentChunk (getPresetFileData (*target)), getComponentChunk (getPresetFileData (*source)));
     }
 
-    INSTANTIATE_TEST_SUITE_P (HostedPlugin, StateThroughHost, ::testing::ValuesIn (stateRoutes), [] (const auto& info)
-                              { return std::string (info.param.label); });
+    INSTANTIATE_TEST_SUITE_P (HostedPlugin, StateThroughHost, ::testing::ValuesIn (stateRoutes), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
 
     TEST (HostedPluginState, StateFileOfAnotherKindIsRefusedWithoutChange)
     {
@@ -166,7 +166,7 @@ namespace
         EXPECT_EQ (currentValueTexts (*instance), before);
     }
 
-    INSTANTIATE_TEST_SUITE_P (WrongContent, DamagedState, ::testing::ValuesIn (damages), [] (const auto& info)
-                              { return std::string (info.param.label); });
+    INSTANTIATE_TEST_SUITE_P (WrongContent, DamagedState, ::testing::ValuesIn (damages), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
 } // namespace
 } // namespace qm::host::test

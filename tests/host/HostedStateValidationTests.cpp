@@ -21,7 +21,7 @@ namespace
           } },
     };
 
-    INSTANTIATE_TEST_SUITE_P (Malformed, DamagedState, ::testing::ValuesIn (malformedBlobs), [] (const auto& info)
-                              { return std::string (info.param.label); });
+    INSTANTIATE_TEST_SUITE_P (Malformed, DamagedState, ::testing::ValuesIn (malformedBlobs), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
 } // namespace
 } // namespace qm::host::test

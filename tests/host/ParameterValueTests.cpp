@@ -91,7 +91,7 @@ namespace
         EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String::fromUTF8 (testCase.readBack));
     }
 
-    INSTANTIATE_TEST_SUITE_P (HostedParameters, SettingsFromText, ::testing::ValuesIn (valueCases), [] (const auto& info)
-                              { return std::string (info.param.label); });
+    INSTANTIATE_TEST_SUITE_P (HostedParameters, SettingsFromText, ::testing::ValuesIn (valueCases), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
 } // namespace
 } // namespace qm::host::test
