@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "ParameterValues.h"
+#include "PluginLatency.h"
 #include "PluginModule.h"
 #include "PluginState.h"
 #include "Render.h"
@@ -150,7 +151,7 @@ namespace
         print (out, "Buses:      input " + juce::String (instance->getTotalNumInputChannels()) + " channels, output " + juce::String (instance->getTotalNumOutputChannels()) + " channels");
 
         instance->prepareToPlay (describeSampleRate, describeBlockSize);
-        print (out, "Latency:    " + juce::String (instance->getLatencySamples()) + " samples at " + juce::String (describeSampleRate) + " Hz");
+        print (out, "Latency:    " + juce::String (queryLatencySamples (*instance)) + " samples at " + juce::String (describeSampleRate) + " Hz");
         instance->releaseResources();
 
         auto* bypass = instance->getBypassParameter();

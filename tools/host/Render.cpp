@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "ParameterValues.h"
+#include "PluginLatency.h"
 
 namespace qm::host
 {
@@ -52,7 +53,7 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
     const auto length = source.getNumSamples();
 
     instance->prepareToPlay (rate, options.blockSize);
-    const auto latency = instance->getLatencySamples();
+    const auto latency = queryLatencySamples (*instance);
 
     // Run latency samples past the end and drop the first latency samples of the output, so that
     // the written file lines up with the input.

@@ -1,0 +1,48 @@
+#include "PluginLatency.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field-in-constructor",
+                                     "-Wnon-virtual-dtor",
+                                     "-Wzero-as-null-pointer-constant",
+                                     "-Wshadow",
+                                     "-Wunused-parameter")
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+namespace qm::host
+{
+namespace
+{
+    struct LatencyQuery : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            Steinberg::Vst::IAudioProcessor* processor = nullptr;
+
+            if (component == nullptr
+                || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) != Steinberg::kResultOk
+                || processor == nullptr)
+                return;
+
+            latency = static_cast<int> (processor->getLatencySamples());
+            processor->release();
+        }
+
+        std::optional<int> latency;
+    };
+} // namespace
+
+int queryLatencySamples (juce::AudioPluginInstance& instance)
+{
+    LatencyQuery query;
+    instance.getExtensions (query);
+    return query.latency.value_or (instance.getLatencySamples());
+}
+
+void dispatchHostMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+} // namespace qm::host
