@@ -1,7 +1,12 @@
 #pragma once
 
+#include "AnalysisFeeds.h"
+#include "BandMixer.h"
+#include "BandStereoProcessor.h"
+#include "GainStage.h"
 #include "ParameterIds.h"
 #include "ProductHost.h"
+#include "QuillCrossover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,7 +25,10 @@ public:
     void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    void reset() override;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -45,6 +53,19 @@ public:
     //==============================================================================
     juce::AudioProcessor& getProcessor() override { return *this; }
     juce::AudioProcessorValueTreeState& getValueTreeState() override { return parameters; }
+    qm::ScopeBuffer& getInputScope() override { return inputScope; }
+    qm::ScopeBuffer& getOutputScope() override { return outputScope; }
+    qm::PeakMeter& getInputPeakMeter() override { return inputMeter; }
+    qm::PeakMeter& getOutputPeakMeter() override { return outputMeter; }
+    bool takeClipIndicator() override { return clipIndicator.exchange (false); }
+
+    //==============================================================================
+    /** The output's correlation sums and stereo-scope rings, read by the product's meters. */
+    qm::CorrelationAccumulator& getCorrelation() noexcept { return correlation; }
+    qm::StereoScopeBuffer& getStereoScope() noexcept { return stereoScope; }
+
+    /** The crossover, for its latency figures. */
+    const qm::QuillCrossover& getCrossover() const noexcept { return crossover; }
 
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -53,6 +74,17 @@ public:
     static const juce::StringArray& getParameterIDs();
 
 private:
+    friend struct QuillmontAudioProcessorTestAccess;
+
+    /** Where the faded switch between the standard and the high-quality modes stands. */
+    enum class QualitySwitchState
+    {
+        Idle = 0,
+        FadingOut = 1,
+        Muted = 2,
+        FadingIn = 3
+    };
+
     void timerCallback() override;
 
     static std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter>
@@ -62,6 +94,31 @@ private:
                        float defaultValue,
                        std::function<juce::String (float, int)> valueToText);
 
+    //==============================================================================
+    void pollParameters() noexcept;
+    void parameterChanged (int index, float value) noexcept;
+    void updateBandStereoTargets (int band) noexcept;
+
+    void processChunk (float* left, float* right, int n) noexcept;
+    void processBandStereo (int n) noexcept;
+    void readDryDelay (const float* left, const float* right, int n) noexcept;
+    void updateQualitySwitch() noexcept;
+    void computeQualityGains (int n) noexcept;
+    void switchQualityModes() noexcept;
+    void clearSignalMemory() noexcept;
+    bool qualityRequestDiffers() const noexcept;
+    bool bypassActive() const noexcept;
+    bool crossoverLinearPhaseActive() const noexcept;
+    bool spreadHighQualityActive() const noexcept;
+    int activeLatency() const noexcept;
+
+    void ensureBlockSize (int n);
+    void prepareDryDelay();
+
+    //==============================================================================
+    /** A crossover frequency changed since the last crossover update. */
+    bool crossoverDirty = false;
+
     juce::AudioProcessorValueTreeState parameters;
 
     /** Each parameter's atomic plain value, in parameter-index order. */
@@ -69,12 +126,64 @@ private:
     /** The values last applied by the poll; NaN makes the first poll apply every parameter. */
     std::array<float, qm::numParameters> cachedValues {};
 
-    int preparedBlockSize = 512;
+    GainStage inputGain;
+    GainStage outputGain;
+    qm::QuillCrossover crossover;
+    BandStereoProcessor bandStereo;
+    BandMixer bandMixer;
+
+    std::array<juce::AudioBuffer<float>, qm::numBands> bandBuffers;
+    /** Refer into bandBuffers while band widths ramp in sub-blocks; they own no memory. */
+    std::array<juce::AudioBuffer<float>, qm::numBands> bandViews;
+    /** The chunk's input, delayed by the latency of the active modes. */
+    juce::AudioBuffer<float> dryBuffer;
+
+    std::array<juce::SmoothedValue<float>, qm::numBands> bandLevel;
+    std::array<juce::SmoothedValue<float>, qm::numBands> bandWidth;
+    float masterWidth = 1.0f;
+    float spreadAmount = 1.0f;
+    std::array<bool, qm::numBands> bandBypassed {};
+
+    QualitySwitchState qualityState = QualitySwitchState::Idle;
+    juce::SmoothedValue<float> qualityFade { 1.0f };
+    int qualityMuteRemaining = 0;
+    bool requestedCrossoverHQ = false;
+    bool requestedSpreadHQ = false;
+    /** Per-sample quality-switch gains of the current chunk. */
+    juce::AudioBuffer<float> fadeGains;
+
+    /** 1 = processed, 0 = dry. */
+    juce::SmoothedValue<float> bypassMix { 1.0f };
+
+    /** Power-of-two rings of the input, one per channel, sharing one write position. Sized for
+        the largest latency at the prepared rate, whichever modes are active. */
+    std::array<std::vector<float>, 2> dryDelay;
+    int dryDelayMask = 0;
+    int dryDelayWritePos = 0;
+
+    /** Set around a bypassed processing call. */
+    bool forceBypass = false;
+    /** The next block jumps the bypass and band smoothers to their targets. */
+    bool snapSmoothersPending = true;
+
+    /** Capacity of the work buffers and the longest chunk; 512 once constructed. */
+    int preparedBlockSize = 0;
     double sampleRate = 48000.0;
+
+    /** The output stage clipped since the editor last took the flag. */
+    std::atomic<bool> clipIndicator { false };
 
     /** Latency of the active high-quality modes in samples: written by the audio thread and by
         prepareToPlay, reported to the host by the timer. */
     std::atomic<int> pendingLatency { 0 };
+
+    qm::ScopeBuffer inputScope, outputScope;
+    qm::PeakMeter inputMeter, outputMeter;
+    qm::CorrelationAccumulator correlation;
+    qm::StereoScopeBuffer stereoScope;
+
+    /** Crossover updates made by the poll; at most one per processing call. */
+    int crossoverUpdateCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmontAudioProcessor)
 };
