@@ -83,7 +83,7 @@ TEST_P (MinimumPhaseResponse, BandsFollowLr4AndSumToUnitMagnitude)
     }
 
     EXPECT_LT (worstSumDb, 0.01);
-    EXPECT_LT (worstBandError, 1.0e-4);
+    EXPECT_LT (worstBandError, 1.0e-6);
 
     // A minimum-phase sum is far from symmetric about its peak.
     const auto peak = static_cast<size_t> (std::distance (
