@@ -233,6 +233,34 @@ TEST (AudioPath, LongBlockIsProcessedInChunksOfThePreparedSize)
     EXPECT_EQ (firstDifference (wholeOutput, pieceOutput), -1);
 }
 
+// While widths ramp the band stereo processor runs in 32-sample pieces with the width advanced by
+// 32 steps before each; host blocks that are multiples of 32 therefore hear the same ramp.
+TEST (AudioPath, WidthRampsAdvanceEvery32Samples)
+{
+    const auto input = makeNoise (4096, 13);
+    juce::AudioBuffer<float> outputs[3];
+    int index = 0;
+
+    for (const int hostBlock : { 512, 32, 96 })
+    {
+        auto processor = makePrepared (false, false);
+        setBusySettings (*processor);
+        render (*processor, makeNoise (1024, 2), 512);
+
+        setParameter (*processor, ids::width[0], 0.0f);
+        setParameter (*processor, ids::width[3], 0.2f);
+        setParameter (*processor, ids::masterWidth, 0.9f);
+        outputs[index++] = render (*processor, input, hostBlock);
+
+        // 20 ms at 48 kHz: 960 samples, long over after 4096.
+        EXPECT_FALSE (Access::bandWidth (*processor, 0).isSmoothing());
+        EXPECT_FLOAT_EQ (Access::bandWidth (*processor, 3).getCurrentValue(), 0.2f * 0.9f);
+    }
+
+    EXPECT_EQ (firstDifference (outputs[0], outputs[1]), -1);
+    EXPECT_EQ (firstDifference (outputs[0], outputs[2]), -1);
+}
+
 TEST (AudioPath, MonoInputFeedsBothChannels)
 {
     QuillmontAudioProcessor mono;
