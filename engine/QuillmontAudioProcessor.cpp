@@ -15,8 +15,17 @@ QuillmontAudioProcessor::QuillmontAudioProcessor() :
     juce::AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-    parameters (*this, nullptr, "Parameters", createParameterLayout())
+    levelViewPreferences (LevelViewPreferences::getShared()),
+    parameters (*this, nullptr, "Parameters", createParameterLayout()),
+    editHistory (*this)
 {
+    if (levelViewPreferences->levelViewDb != 0)
+        levelViewDb = levelViewPreferences->levelViewDb;
+
+    levelViewPreferences->addChangeListener (this);
+
+    presetManager = std::make_unique<qm::PresetManager> (*this, qm::PresetManager::makeConfig());
+
     startTimer (latencyTimerPeriodMs);
 
     const auto& ids = getParameterIDs();
@@ -36,6 +45,7 @@ QuillmontAudioProcessor::QuillmontAudioProcessor() :
 
 QuillmontAudioProcessor::~QuillmontAudioProcessor()
 {
+    levelViewPreferences->removeChangeListener (this);
     stopTimer();
 }
 
@@ -153,20 +163,6 @@ bool QuillmontAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
            && (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
 }
 
-void QuillmontAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::MemoryOutputStream stream (destData, false);
-    parameters.copyState().writeToStream (stream);
-}
-
-void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto tree = juce::ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
-
-    if (tree.hasType (parameters.state.getType()))
-        parameters.replaceState (tree);
-}
-
 void QuillmontAudioProcessor::timerCallback()
 {
     const auto latency = pendingLatency.load();
@@ -175,8 +171,19 @@ void QuillmontAudioProcessor::timerCallback()
         setLatencySamples (latency);
 }
 
+void QuillmontAudioProcessor::clearCurrentPresetNameAfterRestore()
+{
+    if (presetManager != nullptr)
+        presetManager->noteStateRestored();
+}
+
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new QuillmontAudioProcessor();
+    auto* processor = new QuillmontAudioProcessor();
+
+    // A new instance starts on the default preset with nothing to undo; when the preset cannot be
+    // loaded it keeps the parameter defaults instead.
+    processor->getPresetManager()->loadDefaultPreset();
+    return processor;
 }

@@ -3,8 +3,11 @@
 #include "AnalysisFeeds.h"
 #include "BandMixer.h"
 #include "BandStereoProcessor.h"
+#include "EditHistory.h"
 #include "GainStage.h"
+#include "LevelViewPreferences.h"
 #include "ParameterIds.h"
+#include "PresetManager.h"
 #include "ProductHost.h"
 #include "QuillCrossover.h"
 
@@ -13,7 +16,7 @@
 #include <array>
 
 /** The plug-in's processor: one per plug-in instance. */
-class QuillmontAudioProcessor : public juce::AudioProcessor, public ProductHost, public juce::Timer
+class QuillmontAudioProcessor : public juce::AudioProcessor, public ProductHost, public juce::Timer, public juce::ChangeListener
 {
 public:
     QuillmontAudioProcessor();
@@ -53,11 +56,39 @@ public:
     //==============================================================================
     juce::AudioProcessor& getProcessor() override { return *this; }
     juce::AudioProcessorValueTreeState& getValueTreeState() override { return parameters; }
+    EditHistory& getEditHistory() override { return editHistory; }
+    qm::PresetManager* getPresetManager() override { return presetManager.get(); }
     qm::ScopeBuffer& getInputScope() override { return inputScope; }
     qm::ScopeBuffer& getOutputScope() override { return outputScope; }
     qm::PeakMeter& getInputPeakMeter() override { return inputMeter; }
     qm::PeakMeter& getOutputPeakMeter() override { return outputMeter; }
     bool takeClipIndicator() override { return clipIndicator.exchange (false); }
+
+    int getLevelViewDb() const override { return levelViewDb.load(); }
+    void setLevelViewDb (int db) override;
+    void expandLevelViewToFit() override;
+    void storeLevelViewAsDefault() override;
+    LevelViewPreferences* getLevelViewPreferences() override { return levelViewPreferences.get(); }
+
+    void getPresetState (juce::MemoryBlock& destData) override;
+    void setPresetState (const void* data, int sizeInBytes) override;
+
+    void getLockedParameterIDs (std::vector<const char*>& parameterIDs) override;
+
+    //==============================================================================
+    /** Preset-lock mask: bit 0 keeps the input gain, bit 1 the output gain when a preset loads. */
+    static constexpr int inputGainLock = 0;
+    static constexpr int outputGainLock = 1;
+    static constexpr int allPresetLocks = 3;
+
+    int getPresetLocks() const noexcept { return presetLocks.load(); }
+    /** Stores mask & 3; tells the host when that changed the mask. */
+    void setPresetLocks (int mask);
+    /** Sets or clears one lock (inputGainLock or outputGainLock); other indices are ignored. */
+    void setPresetLock (int lockIndex, bool on);
+
+    /** Sends a change message whenever the level view changes. */
+    juce::ChangeBroadcaster& getLevelViewBroadcaster() noexcept { return levelViewBroadcaster; }
 
     //==============================================================================
     /** The output's correlation sums and stereo-scope rings, read by the product's meters. */
@@ -86,6 +117,14 @@ private:
     };
 
     void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** Exchanges the lock mask and tells the host when it changed. */
+    void exchangePresetLocks (int mask);
+
+    /** Runs after every successful restore, preset or host state: a restored state is no longer the
+        named preset, so the preset manager forgets the current name. */
+    void clearCurrentPresetNameAfterRestore();
 
     static std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter>
         makeParameter (const juce::String& id,
@@ -119,12 +158,25 @@ private:
     /** A crossover frequency changed since the last crossover update. */
     bool crossoverDirty = false;
 
+    /** Built once the parameters and the edit history exist; destroyed last, after everything it
+        reaches through ProductHost. */
+    std::unique_ptr<qm::PresetManager> presetManager;
+    std::shared_ptr<LevelViewPreferences> levelViewPreferences;
+    /** Top of the band level display range in dB: 3, 6, 12 or 24. */
+    std::atomic<int> levelViewDb { 12 };
+    juce::ChangeBroadcaster levelViewBroadcaster;
+    /** Set while a preset blob is restored: presets leave the level view and the locks alone. */
+    bool loadingPreset = false;
+    std::atomic<int> presetLocks { 0 };
+
     juce::AudioProcessorValueTreeState parameters;
 
     /** Each parameter's atomic plain value, in parameter-index order. */
     std::array<std::atomic<float>*, qm::numParameters> rawValues {};
     /** The values last applied by the poll; NaN makes the first poll apply every parameter. */
     std::array<float, qm::numParameters> cachedValues {};
+
+    EditHistory editHistory;
 
     GainStage inputGain;
     GainStage outputGain;

@@ -1,0 +1,247 @@
+// The processor's per-instance state: the host-state and preset blobs, the level view and the preset
+// locks.
+
+#include "ParameterText.h"
+#include "QuillmontAudioProcessor.h"
+#include "StateValidation.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier parameterType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+const juce::Identifier levelViewProperty { "LevelView" };
+const juce::Identifier presetLocksProperty { "PresetLocks" };
+
+constexpr int levelViewChoices[] { 3, 6, 12, 24 };
+
+// Band levels this close above a range's top still count as fitting it: a value typed as +12 dB may
+// come back from the normalised range a little above 12.
+constexpr double levelFitTolerance = 0.0001;
+
+/** Whether a numeric text reads as a finite number: only digits, signs, points and exponents, with
+    at least one digit. */
+bool isFiniteNumericText (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (! trimmed.containsOnly ("0123456789+-.eE") || ! trimmed.containsAnyOf ("0123456789"))
+        return false;
+
+    return std::isfinite (trimmed.getDoubleValue());
+}
+
+/** Whether a parameter value can be used as it is: a finite number or a finite numeric text. */
+bool isUsableValue (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return true;
+
+    if (value.isDouble())
+        return std::isfinite (static_cast<double> (value));
+
+    if (value.isString())
+        return isFiniteNumericText (value.toString());
+
+    return false;
+}
+
+void removeUnusableValues (juce::ValueTree& state)
+{
+    for (auto child : state)
+        if (child.hasType (parameterType) && child.hasProperty (valueProperty) && ! isUsableValue (child[valueProperty]))
+            child.removeProperty (valueProperty, nullptr);
+}
+
+void removeUnknownParameters (juce::ValueTree& state)
+{
+    const auto& knownIds = QuillmontAudioProcessor::getParameterIDs();
+
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+
+        if (child.hasType (parameterType) && ! knownIds.contains (child[idProperty].toString()))
+            state.removeChild (i, nullptr);
+    }
+}
+
+/** Gives every ranged parameter a value: its default where the state has none. */
+void addMissingParameters (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto& range = ranged->getNormalisableRange();
+        const auto defaultValue = static_cast<double> (
+            range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getDefaultValue()))));
+
+        auto child = state.getChildWithProperty (idProperty, ranged->getParameterID());
+
+        if (! child.isValid())
+        {
+            juce::ValueTree added (parameterType);
+            added.setProperty (idProperty, ranged->getParameterID(), nullptr);
+            added.setProperty (valueProperty, defaultValue, nullptr);
+            state.appendChild (added, nullptr);
+        }
+        else if (! child.hasProperty (valueProperty))
+        {
+            child.setProperty (valueProperty, defaultValue, nullptr);
+        }
+    }
+}
+} // namespace
+
+//==============================================================================
+void QuillmontAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    state.setProperty (levelViewProperty, levelViewDb.load(), nullptr);
+    state.setProperty (presetLocksProperty, presetLocks.load(), nullptr);
+
+    juce::MemoryOutputStream stream (destData, false);
+    state.writeToStream (stream);
+}
+
+void QuillmontAudioProcessor::getPresetState (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream stream (destData, false);
+    parameters.copyState().writeToStream (stream);
+}
+
+void QuillmontAudioProcessor::setPresetState (const void* data, int sizeInBytes)
+{
+    const juce::ScopedValueSetter<bool> presetScope (loadingPreset, true);
+    setStateInformation (data, sizeInBytes);
+}
+
+void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto numBytes = static_cast<size_t> (sizeInBytes);
+
+    {
+        juce::MemoryInputStream stream (data, numBytes, false);
+
+        if (qm::isValidValueTreeStream (stream, 0) < 0)
+            return;
+    }
+
+    auto state = juce::ValueTree::readFromData (data, numBytes);
+
+    if (! state.isValid() || ! state.hasType (parameters.state.getType()))
+        return;
+
+    removeUnusableValues (state);
+    removeUnknownParameters (state);
+
+    if (! loadingPreset)
+        exchangePresetLocks (qm::readIntProperty (state[presetLocksProperty]) & allPresetLocks);
+
+    state.removeProperty (presetLocksProperty, nullptr);
+
+    addMissingParameters (state, getParameters());
+
+    if (state.hasProperty (levelViewProperty))
+    {
+        if (! loadingPreset)
+            setLevelViewDb (qm::readIntProperty (state[levelViewProperty]));
+
+        state.removeProperty (levelViewProperty, nullptr);
+    }
+
+    parameters.replaceState (state);
+
+    clearCurrentPresetNameAfterRestore();
+}
+
+//==============================================================================
+void QuillmontAudioProcessor::setLevelViewDb (int db)
+{
+    if (! LevelViewPreferences::isLevelViewDb (db))
+        return;
+
+    if (levelViewDb.exchange (db) != db)
+        levelViewBroadcaster.sendChangeMessage();
+}
+
+void QuillmontAudioProcessor::expandLevelViewToFit()
+{
+    auto highest = static_cast<double> (qm::bandLevelMinDb);
+
+    for (auto* id : qm::ParameterIds::bandLevel)
+        if (auto* value = parameters.getRawParameterValue (id))
+            highest = std::max (highest, static_cast<double> (value->load()));
+
+    if (highest <= levelViewDb.load() + levelFitTolerance)
+        return;
+
+    int fit = levelViewChoices[std::size (levelViewChoices) - 1];
+
+    for (auto choice : levelViewChoices)
+    {
+        if (highest <= choice + levelFitTolerance)
+        {
+            fit = choice;
+            break;
+        }
+    }
+
+    setLevelViewDb (fit);
+}
+
+void QuillmontAudioProcessor::storeLevelViewAsDefault()
+{
+    const auto current = levelViewDb.load();
+
+    if (LevelViewPreferences::isLevelViewDb (current))
+        levelViewPreferences->setLevelViewDb (current);
+}
+
+void QuillmontAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == levelViewPreferences.get() && levelViewPreferences->levelViewDb != 0)
+        setLevelViewDb (levelViewPreferences->levelViewDb);
+}
+
+//==============================================================================
+void QuillmontAudioProcessor::getLockedParameterIDs (std::vector<const char*>& parameterIDs)
+{
+    const auto locks = presetLocks.load();
+
+    if ((locks & (1 << inputGainLock)) != 0)
+        parameterIDs.push_back (qm::ParameterIds::inputGain);
+
+    if ((locks & (1 << outputGainLock)) != 0)
+        parameterIDs.push_back (qm::ParameterIds::outputGain);
+}
+
+void QuillmontAudioProcessor::setPresetLocks (int mask)
+{
+    exchangePresetLocks (mask & allPresetLocks);
+}
+
+void QuillmontAudioProcessor::setPresetLock (int lockIndex, bool on)
+{
+    if (lockIndex != inputGainLock && lockIndex != outputGainLock)
+        return;
+
+    const auto current = presetLocks.load();
+    const auto bit = 1 << lockIndex;
+    exchangePresetLocks ((on ? (current | bit) : (current & ~bit)) & allPresetLocks);
+}
+
+void QuillmontAudioProcessor::exchangePresetLocks (int mask)
+{
+    if (presetLocks.exchange (mask) != mask)
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}

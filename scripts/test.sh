@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds and runs every check: formatting, the sanitizer builds, the fuzzer, and finally the whole
+# test suite through CTest, whose summary closes the output.
+#
+#   scripts/test.sh            everything
+#   QUILLMONT_QUICK=1 scripts/test.sh   only the main build and its tests
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+"$root/scripts/setup-deps.sh"
+
+# Paths inside the checkout are hashed relative to it, so a clone in another folder reuses the cache.
+export CCACHE_BASEDIR="$root"
+
+jobs="$(nproc)"
+quick="${QUILLMONT_QUICK:-0}"
+started=$SECONDS
+
+section() { printf '\n==== %s (%d s) ====\n' "$1" $((SECONDS - started)); }
+
+# configure BUILD_DIR [cmake arguments...]
+configure() {
+    local dir="$1"
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
+sanitizer_flags() {
+    local flags="$1"
+    echo "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+         "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags"
+}
+
+if [ "$quick" != "1" ]; then
+    section "Formatting"
+    "$root/scripts/check-format.sh"
+
+    section "AddressSanitizer + UndefinedBehaviorSanitizer"
+    asan="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    # shellcheck disable=SC2046
+    configure "$root/build-asan" -DQUILLMONT_BUILD_BENCH=OFF $(sanitizer_flags "$asan")
+    cmake --build "$root/build-asan" -j "$jobs"
+    (cd "$root/build-asan" \
+        && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+           ctest --output-on-failure --no-tests=error -j "$jobs" -E BenchmarkSmoke)
+
+    section "ThreadSanitizer (tests with more than one thread)"
+    # shellcheck disable=SC2046
+    configure "$root/build-tsan" -DQUILLMONT_BUILD_BENCH=OFF $(sanitizer_flags "-fsanitize=thread")
+    cmake --build "$root/build-tsan" -j "$jobs"
+    (cd "$root/build-tsan" \
+        && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+           ctest --output-on-failure --no-tests=error -j "$jobs" -R Threaded)
+
+    if [ -x "$root/scripts/run-fuzz.sh" ]; then
+        section "Fuzzing the state loader"
+        "$root/scripts/run-fuzz.sh"
+    fi
+fi
+
+section "Configure and build"
+configure "$root/build"
+cmake --build "$root/build" -j "$jobs"
+
+section "Tests"
+cd "$root/build"
+ctest --output-on-failure --no-tests=error -j "$jobs"

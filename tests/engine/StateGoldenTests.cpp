@@ -1,0 +1,153 @@
+// States saved by earlier versions, kept in the test data folder, must keep loading as they do today.
+//
+// The blobs are made by the generator below. To write them again (only when the format is meant to
+// change), run: QUILLMONT_WRITE_GOLDEN_STATES=1 QuillmontEngineTests --gtest_filter='StateGoldenFiles.Generate'
+// with QUILLMONT_TEST_DATA pointing at tests/data.
+
+#include "StateTestSupport.h"
+
+#include <map>
+
+using namespace qm::test;
+
+namespace
+{
+// A value for every parameter, none of them its default, all on the parameter's step grid.
+const std::map<juce::String, float> goldenValues {
+    { "Bypass", 1.0f },
+    { "Master Gain (Pre)", -3.5f },
+    { "MasterGain (Post)", 2.5f },
+    { "IO Link", 1.0f },
+    { "Freq 2", 150.0f },
+    { "Freq 3", 1200.0f },
+    { "Freq 4", 6500.0f },
+    { "Band Gain (Post) 1", -6.0f },
+    { "Band Gain (Post) 2", 3.0f },
+    { "Band Gain (Post) 3", -120.0f },
+    { "Band Gain (Post) 4", 18.0f },
+    { "Width 1", 0.25f },
+    { "Width 2", 0.5f },
+    { "Width 3", 0.75f },
+    { "Width 4", 0.0f },
+    { "Spread 1", 0.125f },
+    { "Spread 2", 0.25f },
+    { "Spread 3", 0.5f },
+    { "Spread 4", 1.0f },
+    { "Band Solo 1", 1.0f },
+    { "Band Solo 2", 0.0f },
+    { "Band Solo 3", 1.0f },
+    { "Band Solo 4", 0.0f },
+    { "Band Mute 1", 0.0f },
+    { "Band Mute 2", 1.0f },
+    { "Band Mute 3", 0.0f },
+    { "Band Mute 4", 1.0f },
+    { "Band Bypass 1", 1.0f },
+    { "Band Bypass 2", 1.0f },
+    { "Band Bypass 3", 0.0f },
+    { "Band Bypass 4", 1.0f },
+    { "Mono Below", 200.0f },
+    { "Source Mono Below", 80.0f },
+    { "Spread Amount", 0.5f },
+    { "Master Width", 0.8f },
+    { "Spread HQ", 1.0f },
+    { "Crossover HQ", 1.0f },
+    { "Limiter", 0.0f },
+};
+
+constexpr int goldenLevelView = 24;
+constexpr int goldenLocks = 1;
+
+struct GoldenFile
+{
+    const char* fileName;
+    const char* missingId; // the parameter an older version did not have, or null
+    bool hasUnknownParameter; // a parameter of a newer version
+};
+
+void PrintTo (const GoldenFile& value, std::ostream* os) { *os << value.fileName; }
+
+const GoldenFile goldenFiles[] {
+    { "state-1.0.1.bin", nullptr, false },
+    { "state-1.0.1-without-limiter.bin", "Limiter", false },
+    { "state-1.0.1-with-unknown-parameter.bin", nullptr, true },
+};
+
+juce::File testDataFolder()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("QUILLMONT_TEST_DATA", {}));
+}
+
+/** The generator: this version's host state with the golden values, then altered as the file says. */
+juce::MemoryBlock makeGoldenState (const GoldenFile& golden)
+{
+    QuillmontAudioProcessor processor;
+
+    for (const auto& [id, value] : goldenValues)
+        setPlainValue (processor, id, value);
+
+    processor.setLevelViewDb (goldenLevelView);
+    processor.setPresetLocks (goldenLocks);
+
+    const auto saved = hostState (processor);
+    auto tree = juce::ValueTree::readFromData (saved.getData(), saved.getSize());
+
+    if (golden.missingId != nullptr)
+        tree.removeChild (tree.getChildWithProperty ("id", golden.missingId), nullptr);
+
+    if (golden.hasUnknownParameter)
+        tree.addChild (juce::ValueTree ("PARAM", { { "id", "Drive" }, { "value", 3.0 } }), 20, nullptr);
+
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    return stream.getMemoryBlock();
+}
+
+class StateGolden : public ::testing::TestWithParam<GoldenFile>
+{
+protected:
+    ScopedTemporaryHome home;
+};
+} // namespace
+
+TEST_P (StateGolden, LoadsAsWritten)
+{
+    const auto& golden = GetParam();
+    const auto file = testDataFolder().getChildFile (golden.fileName);
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (file.loadFileAsData (blob)) << file.getFullPathName();
+
+    QuillmontAudioProcessor processor;
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    for (const auto& [id, value] : goldenValues)
+    {
+        auto& p = parameter (processor, id);
+        const auto expected = id == juce::String (golden.missingId) ? p.convertFrom0to1 (p.getDefaultValue()) : value;
+        EXPECT_NEAR (plainValue (processor, id), expected, 1.0e-4f) << id;
+    }
+
+    EXPECT_EQ (processor.getLevelViewDb(), goldenLevelView);
+    EXPECT_EQ (processor.getPresetLocks(), goldenLocks);
+    EXPECT_FALSE (processor.getValueTreeState().state.getChildWithProperty ("id", "Drive").isValid());
+}
+
+TEST (StateGoldenFiles, Generate)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("QUILLMONT_WRITE_GOLDEN_STATES", {}).isEmpty())
+        GTEST_SKIP() << "set QUILLMONT_WRITE_GOLDEN_STATES to write the golden states again";
+
+    const ScopedTemporaryHome home;
+    ASSERT_TRUE (testDataFolder().isDirectory());
+
+    for (const auto& golden : goldenFiles)
+    {
+        const auto blob = makeGoldenState (golden);
+        EXPECT_TRUE (testDataFolder().getChildFile (golden.fileName).replaceWithData (blob.getData(), blob.getSize()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (State,
+                          StateGolden,
+                          ::testing::ValuesIn (goldenFiles),
+                          [] (const auto& info)
+                          { return juce::File::createLegalFileName (info.param.fileName).replaceCharacters ("-.", "__").toStdString(); });
