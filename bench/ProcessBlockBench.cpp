@@ -14,13 +14,6 @@ namespace
 {
 constexpr double benchSampleRate = 48000.0;
 
-juce::ScopedJuceInitialiser_GUI& juceRuntime()
-{
-    // The processor's timer and parameter tree expect the framework to be initialised.
-    static juce::ScopedJuceInitialiser_GUI runtime;
-    return runtime;
-}
-
 void setParameter (QuillmontAudioProcessor& processor, const juce::String& id, float plainValue)
 {
     auto* parameter = processor.getValueTreeState().getParameter (id);
@@ -70,7 +63,9 @@ void timeCalls (benchmark::State& state, int blockSize, Process&& process)
 // Arguments: host block size, "Crossover HQ", "Spread HQ".
 void processBlockBench (benchmark::State& state)
 {
-    juceRuntime();
+    // The processor's timer and parameter tree expect the framework to be initialised; it outlives
+    // the processor.
+    const juce::ScopedJuceInitialiser_GUI runtime;
     namespace ids = qm::ParameterIds;
 
     const auto blockSize = static_cast<int> (state.range (0));
@@ -116,7 +111,6 @@ void processBlockBench (benchmark::State& state)
     from JUCE's Linkwitz-Riley filters (float state). */
 void juceLinkwitzRileyBench (benchmark::State& state)
 {
-    juceRuntime();
     const auto blockSize = static_cast<int> (state.range (0));
     using Filter = juce::dsp::LinkwitzRileyFilter<float>;
     using Type = juce::dsp::LinkwitzRileyFilterType;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,8 @@ TEST (ScopeBuffer, WritesTheMonoSumAndKeepsCountingPastTheRing)
 }
 
 //==============================================================================
+namespace
+{
 struct PeakCase
 {
     const char* name;
@@ -79,9 +82,15 @@ struct PeakCase
     float expectedPeak;
 };
 
+std::ostream& operator<< (std::ostream& stream, const PeakCase& value)
+{
+    return stream << value.name;
+}
+
 class ComputeBlockPeak : public ::testing::TestWithParam<PeakCase>
 {
 };
+} // namespace
 
 TEST_P (ComputeBlockPeak, GivesTheLargestFiniteMagnitude)
 {

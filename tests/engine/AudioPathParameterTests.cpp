@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 using Access = QuillmontAudioProcessorTestAccess;
 using namespace qm::testing;
@@ -161,19 +164,19 @@ TEST (ParameterPoll, ValueThatIsNotANumberKeepsThePreviousSetting)
 // Parameter values that the dispatch must treat alike produce identical audio.
 namespace
 {
+using Settings = std::vector<std::pair<const char*, float>>;
+
 struct Equivalence
 {
     const char* name;
     double sampleRate;
-    const char* idA;
-    float valueA;
-    const char* idB;
-    float valueB;
-    const char* otherIdA; // a second parameter, or nullptr
-    float otherValueA;
-    const char* otherIdB;
-    float otherValueB;
+    Settings a, b;
 };
+
+std::ostream& operator<< (std::ostream& stream, const Equivalence& equivalence)
+{
+    return stream << equivalence.name;
+}
 
 class EquivalentSettings : public ::testing::TestWithParam<Equivalence>
 {
@@ -182,36 +185,35 @@ class EquivalentSettings : public ::testing::TestWithParam<Equivalence>
 
 TEST_P (EquivalentSettings, ProduceIdenticalOutput)
 {
-    const auto equivalence = GetParam();
+    const auto& equivalence = GetParam();
     const auto input = makeNoise (8192, 31);
 
-    const auto run = [&] (const char* id, float value, const char* otherId, float otherValue)
+    const auto run = [&] (const Settings& settings)
     {
         auto processor = makePrepared (false, false, equivalence.sampleRate);
         setBusySettings (*processor);
-        setRawParameter (*processor, id, value);
 
-        if (otherId != nullptr)
-            setRawParameter (*processor, otherId, otherValue);
+        for (const auto& [id, value] : settings)
+            setRawParameter (*processor, id, value);
 
         return render (*processor, input, 512);
     };
 
-    const auto a = run (equivalence.idA, equivalence.valueA, equivalence.otherIdA, equivalence.otherValueA);
-    const auto b = run (equivalence.idB, equivalence.valueB, equivalence.otherIdB, equivalence.otherValueB);
-
-    EXPECT_EQ (firstDifference (a, b), -1);
+    EXPECT_EQ (firstDifference (run (equivalence.a), run (equivalence.b)), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Dispatch,
     EquivalentSettings,
     ::testing::Values (
-        // 0.8 x 0.5 is exactly 0.4 in single precision.
-        Equivalence { "SpreadTimesSpreadAmount", 48000.0, ids::spread[2], 0.8f, ids::spread[2], 0.4f, ids::spreadAmount, 0.5f, ids::spreadAmount, 1.0f },
-        Equivalence { "MonoBelowRaisedTo20Hz", 48000.0, ids::monoBelow, 10.0f, ids::monoBelow, 20.0f, nullptr, 0.0f, nullptr, 0.0f },
-        Equivalence { "MonoBelowLimitedBelowNyquist", 800.0, ids::monoBelow, 500.0f, ids::monoBelow, 392.0f, nullptr, 0.0f, nullptr, 0.0f },
-        Equivalence { "SourceMonoBelowUnder20IsOff", 48000.0, ids::sourceMonoBelow, 19.9f, ids::sourceMonoBelow, 0.0f, nullptr, 0.0f, nullptr, 0.0f },
-        Equivalence { "SoloWinsOverMute", 48000.0, ids::solo[1], 1.0f, ids::solo[1], 1.0f, ids::mute[1], 1.0f, ids::mute[1], 0.0f }),
+        // Halving is exact in binary, so 0.6 x 0.5 is the float 0.3.
+        Equivalence { "SpreadTimesSpreadAmount",
+                      48000.0,
+                      { { ids::spreadAmount, 0.5f }, { ids::spread[0], 0.6f }, { ids::spread[1], 1.0f }, { ids::spread[2], 0.8f }, { ids::spread[3], 0.4f } },
+                      { { ids::spreadAmount, 1.0f }, { ids::spread[0], 0.3f }, { ids::spread[1], 0.5f }, { ids::spread[2], 0.4f }, { ids::spread[3], 0.2f } } },
+        Equivalence { "MonoBelowRaisedTo20Hz", 48000.0, { { ids::monoBelow, 10.0f } }, { { ids::monoBelow, 20.0f } } },
+        Equivalence { "MonoBelowLimitedBelowNyquist", 800.0, { { ids::monoBelow, 500.0f } }, { { ids::monoBelow, 392.0f } } },
+        Equivalence { "SourceMonoBelowUnder20IsOff", 48000.0, { { ids::sourceMonoBelow, 19.9f } }, { { ids::sourceMonoBelow, 0.0f } } },
+        Equivalence { "SoloWinsOverMute", 48000.0, { { ids::solo[1], 1.0f }, { ids::mute[1], 1.0f } }, { { ids::solo[1], 1.0f } } }),
     [] (const auto& info)
     { return std::string (info.param.name); });

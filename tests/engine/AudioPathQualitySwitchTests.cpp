@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct SwitchCase
     int expectedMute;
     int expectedLatency;
 };
+
+std::ostream& operator<< (std::ostream& stream, const SwitchCase& value)
+{
+    return stream << value.name;
+}
 
 std::unique_ptr<QuillmontAudioProcessor> makeBypassedWithDc (double sampleRate, bool crossoverHQ, bool spreadHQ, int blockSize)
 {
@@ -227,6 +234,11 @@ struct RateCase
     int bothModesLatency;
     int dryRingSize;
 };
+
+std::ostream& operator<< (std::ostream& stream, const RateCase& value)
+{
+    return stream << value.sampleRate << " Hz";
+}
 
 class LatencyByRate : public ::testing::TestWithParam<RateCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 using Access = QuillmontAudioProcessorTestAccess;
@@ -346,6 +348,11 @@ struct ClipCase
     float expectedPeak; // 0 = only check that nothing exceeds full scale
     bool expectClip;
 };
+
+std::ostream& operator<< (std::ostream& stream, const ClipCase& value)
+{
+    return stream << value.name;
+}
 
 class ClipIndicator : public ::testing::TestWithParam<ClipCase>
 {

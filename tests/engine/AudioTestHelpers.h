@@ -3,6 +3,7 @@
 #include "ProcessorTestAccess.h"
 
 #include <memory>
+#include <ostream>
 
 namespace qm::testing
 {
@@ -14,6 +15,11 @@ struct QualityMode
     bool spreadHQ;
     int latencyAt48k;
 };
+
+inline std::ostream& operator<< (std::ostream& stream, const QualityMode& value)
+{
+    return stream << value.name;
+}
 
 // Linear-phase crossover 2048 + 256 samples, FIR Hilbert round (0.005 x 48000) samples.
 inline const QualityMode qualityModes[] {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using Access = QuillmontAudioProcessorTestAccess;
@@ -30,6 +32,11 @@ struct Scenario
     std::function<void (QuillmontAudioProcessor&, int block)> betweenBlocks;
     bool bypassedCall = false;
 };
+
+std::ostream& operator<< (std::ostream& stream, const Scenario& value)
+{
+    return stream << value.name;
+}
 
 void noChange (QuillmontAudioProcessor&, int) {}
 void busy (QuillmontAudioProcessor& p) { setBusySettings (p); }
