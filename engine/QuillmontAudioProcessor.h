@@ -234,8 +234,5 @@ private:
     qm::CorrelationAccumulator correlation;
     qm::StereoScopeBuffer stereoScope;
 
-    /** Crossover updates made by the poll; at most one per processing call. */
-    int crossoverUpdateCount = 0;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmontAudioProcessor)
 };

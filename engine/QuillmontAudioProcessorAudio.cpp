@@ -163,7 +163,6 @@ void QuillmontAudioProcessor::pollParameters() noexcept
         crossover.setFrequencies (cachedValues[toIndex (qm::crossoverFirstIndex)],
                                   cachedValues[toIndex (qm::crossoverFirstIndex + 1)],
                                   cachedValues[toIndex (qm::crossoverFirstIndex + 2)]);
-        ++crossoverUpdateCount;
     }
 }
 

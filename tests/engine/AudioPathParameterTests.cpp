@@ -1,4 +1,5 @@
 #include "AudioTestHelpers.h"
+#include "QuillCrossoverTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST (ParameterPoll, FirstCallAppliesEveryValueAndTheNextNone)
     EXPECT_FLOAT_EQ (Access::bandWidth (processor, 3).getTargetValue(), 1.0f); // bypassed band
     EXPECT_FLOAT_EQ (Access::spreadAmount (processor), 0.25f);
     EXPECT_TRUE (Access::requestedSpreadHQ (processor));
-    EXPECT_EQ (Access::crossoverUpdateCount (processor), 1);
+    const auto requestSeqAfterFirstBlock = qm::QuillCrossoverTestAccess::requestSeq (Access::crossover (processor));
 
     // The first block starts without ramps.
     EXPECT_FALSE (Access::bandWidth (processor, 2).isSmoothing());
@@ -74,7 +75,7 @@ TEST (ParameterPoll, FirstCallAppliesEveryValueAndTheNextNone)
     EXPECT_FALSE (Access::bandBypassed (processor, 3));
     EXPECT_EQ (Access::bandLevel (processor, 1).getTargetValue(), 0.5f);
     EXPECT_EQ (Access::bandWidth (processor, 2).getTargetValue(), 0.5f);
-    EXPECT_EQ (Access::crossoverUpdateCount (processor), 1);
+    EXPECT_EQ (qm::QuillCrossoverTestAccess::requestSeq (Access::crossover (processor)), requestSeqAfterFirstBlock);
 }
 
 TEST (ParameterPoll, PrepareCachesTheQualityFlags)
@@ -90,22 +91,25 @@ TEST (ParameterPoll, PrepareCachesTheQualityFlags)
     EXPECT_FALSE (Access::requestedCrossoverHQ (processor));
 }
 
+// Each crossover update that changes a frequency advances the crossover's request sequence by 2.
 TEST (ParameterPoll, ThreeFrequencyChangesCauseOneCrossoverUpdate)
 {
+    using Crossover = qm::QuillCrossoverTestAccess;
     auto processor = makePrepared (false, false);
     processOneBlock (*processor);
-    const auto updatesBefore = Access::crossoverUpdateCount (*processor);
+    const auto sequenceBefore = Crossover::requestSeq (Access::crossover (*processor));
 
     setParameter (*processor, ids::crossover[0], 150.0f);
     setParameter (*processor, ids::crossover[1], 1500.0f);
     setParameter (*processor, ids::crossover[2], 7000.0f);
     processOneBlock (*processor);
 
-    EXPECT_EQ (Access::crossoverUpdateCount (*processor), updatesBefore + 1);
+    EXPECT_EQ (Crossover::requestSeq (Access::crossover (*processor)), sequenceBefore + 2);
+    EXPECT_EQ (Crossover::splitHz (Access::crossover (*processor)), (std::array<float, 3> { 150.0f, 1500.0f, 7000.0f }));
     EXPECT_FALSE (Access::crossoverDirty (*processor));
 
     processOneBlock (*processor);
-    EXPECT_EQ (Access::crossoverUpdateCount (*processor), updatesBefore + 1);
+    EXPECT_EQ (Crossover::requestSeq (Access::crossover (*processor)), sequenceBefore + 2);
 }
 
 TEST (ParameterPoll, BandLevelAtTheBottomOfTheRangeIsSilence)

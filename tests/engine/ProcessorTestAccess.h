@@ -25,7 +25,6 @@ struct QuillmontAudioProcessorTestAccess
     static int pendingLatency (QuillmontAudioProcessor& p) { return p.pendingLatency.load(); }
     static int preparedBlockSize (QuillmontAudioProcessor& p) { return p.preparedBlockSize; }
     static int dryDelaySize (QuillmontAudioProcessor& p) { return p.dryDelayMask + 1; }
-    static int crossoverUpdateCount (QuillmontAudioProcessor& p) { return p.crossoverUpdateCount; }
     static void runTimer (QuillmontAudioProcessor& p) { p.timerCallback(); }
     static void poll (QuillmontAudioProcessor& p) { p.pollParameters(); }
 };
