@@ -31,6 +31,7 @@ constexpr int linearPhaseLatencyPerFactor = 2304;
 constexpr double spreadLatencySeconds = 0.005;
 constexpr int minimumSpreadLatency = 8;
 
+/** A switch parameter is on from the middle of its 0..1 range up. */
 bool isOn (float value) noexcept
 {
     return value >= 0.5f;
@@ -177,6 +178,7 @@ void QuillmontAudioProcessor::parameterChanged (int index, float value) noexcept
     }
     else if (index >= qm::bandLevelFirstIndex && index < qm::widthFirstIndex)
     {
+        // dB to a linear gain, in single precision.
         const auto gain = value <= bandLevelSilenceDb ? 0.0f : std::pow (10.0f, value / 20.0f);
         bandLevel[toIndex (bandOf (qm::bandLevelFirstIndex))].setTargetValue (gain);
     }
