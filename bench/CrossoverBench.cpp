@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -253,6 +255,17 @@ struct JuceConvolutionCrossover
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dry;
 };
 
+/** This thread's processor time in ns: unlike the wall clock it leaves out the time that the
+    scheduler gave to other processes in the middle of a call. */
+double threadCpuNs()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) * 1.0e9 + static_cast<double> (now.tv_nsec);
+}
+
+/** Mean per sample, and per call the 99.9th percentile and the worst against the call's
+    real-time budget, in processor time and (worst only) in wall time. */
 void BM_LinearPhaseCrossover (benchmark::State& state)
 {
     const auto block = static_cast<int> (state.range (0));
@@ -260,20 +273,36 @@ void BM_LinearPhaseCrossover (benchmark::State& state)
     QuillCrossover crossover;
     crossover.prepare (rate, f1, f2, f3);
     crossover.setLinearPhase (true);
-    Clock::duration worst {};
+
+    constexpr size_t maxRecorded = size_t { 1 } << 22;
+    std::vector<double> callNs;
+    callNs.reserve (maxRecorded);
+    Clock::duration worstWall {};
 
     for (auto _ : state)
     {
+        const auto cpu0 = threadCpuNs();
         const auto t0 = Clock::now();
         crossover.process (signals.channels(), signals.bands.data(), block);
         benchmark::ClobberMemory();
-        worst = std::max (worst, Clock::now() - t0);
+        worstWall = std::max (worstWall, Clock::now() - t0);
+
+        if (callNs.size() < maxRecorded)
+            callNs.push_back (threadCpuNs() - cpu0);
     }
 
     setSampleCounters (state, block);
-    const auto worstUs = std::chrono::duration<double, std::micro> (worst).count();
-    state.counters["worst_call_us"] = worstUs;
-    state.counters["worst_call_budget_pct"] = worstUs / (block * 1.0e6 / rate) * 100.0;
+
+    if (callNs.empty())
+        return;
+
+    std::sort (callNs.begin(), callNs.end());
+    const auto budgetNs = block * 1.0e9 / rate;
+    const auto percentile = callNs[std::min (callNs.size() - 1, callNs.size() * 999 / 1000)];
+    state.counters["p999_call_budget_pct"] = percentile / budgetNs * 100.0;
+    state.counters["worst_call_budget_pct"] = callNs.back() / budgetNs * 100.0;
+    state.counters["worst_wall_call_budget_pct"] =
+        std::chrono::duration<double, std::nano> (worstWall).count() / budgetNs * 100.0;
 }
 
 void BM_JuceConvolutionCrossover (benchmark::State& state)
