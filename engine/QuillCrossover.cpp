@@ -30,19 +30,36 @@ namespace
     //==============================================================================
     // The minimum-phase run treats the four bands as four lanes of one chain: the bands have the
     // same section structure, so every operation of the scalar recurrence becomes one operation
-    // on four doubles, which the compiler maps to vector instructions. Each lane computes exactly
-    // the scalar recurrence in the same order, so the result does not depend on the lane width.
-    constexpr int numLanes = QuillCrossover::numBands;
+    // on four doubles. Each lane computes exactly the scalar recurrence in the same order, so the
+    // result does not depend on the vector width.
+#if defined(__GNUC__)
+    using Lanes = double __attribute__ ((vector_size (4 * sizeof (double))));
+#else
+    struct Lanes
+    {
+        double v[4];
+
+        double operator[] (int i) const { return v[i]; }
+        friend Lanes operator+ (Lanes a, Lanes b) { return { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] }; }
+        friend Lanes operator- (Lanes a, Lanes b) { return { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] }; }
+        friend Lanes operator* (Lanes a, Lanes b) { return { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] }; }
+    };
+#endif
+
+    static_assert (QuillCrossover::numBands == 4, "one lane per band");
+
+    inline void setLane (Lanes& lanes, int lane, double value)
+    {
+#if defined(__GNUC__)
+        lanes[lane] = value;
+#else
+        lanes.v[lane] = value;
+#endif
+    }
 
     struct LaneSection
     {
-        alignas (32) double b0[numLanes];
-        alignas (32) double b1[numLanes];
-        alignas (32) double b2[numLanes];
-        alignas (32) double a1[numLanes];
-        alignas (32) double a2[numLanes];
-        alignas (32) double s1[numLanes];
-        alignas (32) double s2[numLanes];
+        Lanes b0, b1, b2, a1, a2, s1, s2;
     };
 
     struct LaneChain
@@ -50,56 +67,47 @@ namespace
         LaneSection sections[QuillCrossover::maxSectionsPerBand];
     };
 
-    // The section count is a template argument so that the states live in registers for the whole
-    // run; inlined into both the baseline and the wider-vector entry points below.
+    // The section count is a template argument so that the loops unroll and the states stay in
+    // registers for the whole run; inlined into both the baseline and the wider entry point.
     template <int numSections>
     inline __attribute__ ((always_inline)) void runLanes (LaneChain& chain,
                                                           const float* input,
                                                           float* const* outputs,
                                                           int numSamples)
     {
-        alignas (32) double s1[numSections][numLanes];
-        alignas (32) double s2[numSections][numLanes];
+        Lanes s1[numSections], s2[numSections];
 
         for (int s = 0; s < numSections; ++s)
-            for (int l = 0; l < numLanes; ++l)
-            {
-                s1[s][l] = chain.sections[s].s1[l];
-                s2[s][l] = chain.sections[s].s2[l];
-            }
+        {
+            s1[s] = chain.sections[s].s1;
+            s2[s] = chain.sections[s].s2;
+        }
 
         for (int i = 0; i < numSamples; ++i)
         {
-            alignas (32) double x[numLanes];
             const auto in = static_cast<double> (input[i]);
-
-            for (int l = 0; l < numLanes; ++l)
-                x[l] = in;
+            Lanes x { in, in, in, in };
 
             for (int s = 0; s < numSections; ++s)
             {
-                const auto& section = chain.sections[s];
-                alignas (32) double y[numLanes];
-
-                for (int l = 0; l < numLanes; ++l)
-                {
-                    y[l] = section.b0[l] * x[l] + s1[s][l];
-                    s1[s][l] = section.b1[l] * x[l] - section.a1[l] * y[l] + s2[s][l];
-                    s2[s][l] = section.b2[l] * x[l] - section.a2[l] * y[l];
-                    x[l] = y[l];
-                }
+                const auto& q = chain.sections[s];
+                const Lanes y = q.b0 * x + s1[s];
+                s1[s] = q.b1 * x - q.a1 * y + s2[s];
+                s2[s] = q.b2 * x - q.a2 * y;
+                x = y;
             }
 
-            for (int l = 0; l < numLanes; ++l)
-                outputs[l][i] = static_cast<float> (x[l]);
+            outputs[0][i] = static_cast<float> (x[0]);
+            outputs[1][i] = static_cast<float> (x[1]);
+            outputs[2][i] = static_cast<float> (x[2]);
+            outputs[3][i] = static_cast<float> (x[3]);
         }
 
         for (int s = 0; s < numSections; ++s)
-            for (int l = 0; l < numLanes; ++l)
-            {
-                chain.sections[s].s1[l] = s1[s][l];
-                chain.sections[s].s2[l] = s2[s][l];
-            }
+        {
+            chain.sections[s].s1 = s1[s];
+            chain.sections[s].s2 = s2[s];
+        }
     }
 
     template <int numSections>
@@ -193,11 +201,11 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     spectrumSize = fftSize + 2;
     const auto designSize = 32768 * k;
 
-    fft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (fftSize)));
+    fft = std::make_unique<AudioTransform> (juce::roundToInt (std::log2 (fftSize)));
     partitionFft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (fftSize)));
     designFft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (designSize)));
 
-    const auto resizeZeroed = [] (std::vector<float>& buffer, int size)
+    const auto resizeZeroed = [] (auto& buffer, int size)
     {
         buffer.assign (static_cast<size_t> (size), 0.0f);
     };
@@ -515,20 +523,20 @@ void QuillCrossover::processMinimumPhase (const float* input,
 
     if (sameStructure && numSections == sectionsPerBand)
     {
-        LaneChain lanes;
+        LaneChain lanes {};
 
         for (int s = 0; s < numSections; ++s)
             for (int band = 0; band < numBands; ++band)
             {
                 const auto& section = bandChains[band].sections[channel][s];
                 auto& lane = lanes.sections[s];
-                lane.b0[band] = section.b0;
-                lane.b1[band] = section.b1;
-                lane.b2[band] = section.b2;
-                lane.a1[band] = section.a1;
-                lane.a2[band] = section.a2;
-                lane.s1[band] = section.s1;
-                lane.s2[band] = section.s2;
+                setLane (lane.b0, band, section.b0);
+                setLane (lane.b1, band, section.b1);
+                setLane (lane.b2, band, section.b2);
+                setLane (lane.a1, band, section.a1);
+                setLane (lane.a2, band, section.a2);
+                setLane (lane.s1, band, section.s1);
+                setLane (lane.s2, band, section.s2);
             }
 
         runLaneChain<sectionsPerBand> (lanes, input, outputs, numSamples);

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace qm
@@ -144,6 +145,58 @@ public:
 private:
     friend struct QuillCrossoverTestAccess;
 
+    /** Buffers that the audio thread's transforms run on: aligned for FFTW's vector code. */
+    template <typename Value>
+    struct AlignedAllocator
+    {
+        using value_type = Value;
+        static constexpr std::align_val_t alignment { 64 };
+
+        AlignedAllocator() = default;
+        template <typename Other>
+        AlignedAllocator (const AlignedAllocator<Other>&) noexcept
+        {
+        }
+
+        Value* allocate (std::size_t n) { return static_cast<Value*> (::operator new (n * sizeof (Value), alignment)); }
+        void deallocate (Value* p, std::size_t) noexcept { ::operator delete (p, alignment); }
+
+        template <typename Other>
+        bool operator== (const AlignedAllocator<Other>&) const noexcept
+        {
+            return true;
+        }
+        template <typename Other>
+        bool operator!= (const AlignedAllocator<Other>&) const noexcept
+        {
+            return false;
+        }
+    };
+
+    using AlignedFloats = std::vector<float, AlignedAllocator<float>>;
+
+    /** Out-of-place real transforms on FFTW for the audio thread. FFTW's in-place real transforms,
+        which juce::dsp::FFT uses, allocate a buffer on every call; out-of-place ones never do.
+        Plans are made on construction only. Neither direction scales. */
+    class AudioTransform
+    {
+    public:
+        /** Runs on buffers aligned like AlignedFloats only. */
+        explicit AudioTransform (int order);
+        ~AudioTransform();
+
+        /** size real samples to size / 2 + 1 interleaved complex bins; the input is kept. */
+        void forward (const float* input, float* spectrum) const noexcept;
+        /** size / 2 + 1 complex bins to size real samples; the spectrum is overwritten. */
+        void inverse (float* spectrum, float* output) const noexcept;
+
+    private:
+        void* forwardPlan = nullptr;
+        void* inversePlan = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (AudioTransform)
+    };
+
     void designMinimumPhase();
     void setBandSections (int band, const Biquad* sections, int count);
     void processMinimumPhase (const float* input, int channel, juce::AudioBuffer<float>* bands, int numSamples);
@@ -151,7 +204,7 @@ private:
     void designLinearPhase (int bank, float f1, float f2, float f3);
     void processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
     void processLinearPhaseBlock();
-    void convolvePartitions (int channel, int bank, std::array<std::vector<float>, numSplits>& destination);
+    void convolvePartitions (int channel, int bank, std::array<AlignedFloats, numSplits>& destination);
     float* filterSpectrum (int bank, int filter, int partition) noexcept;
 
     //==============================================================================
@@ -164,18 +217,20 @@ private:
     int numPartitions = 17;
     int spectrumSize = 514;
 
-    std::unique_ptr<juce::dsp::FFT> fft, designFft, partitionFft;
+    std::unique_ptr<AudioTransform> fft;
+    std::unique_ptr<juce::dsp::FFT> designFft, partitionFft;
 
     std::vector<float> filterSpectra, inputSpectra;
     int spectrumPos = 0;
-    std::array<std::vector<float>, 2> inputBlocks, dryRings;
+    std::array<AlignedFloats, 2> inputBlocks;
+    std::array<std::vector<float>, 2> dryRings;
     int dryMask = 0;
     int dryPos = 0;
     std::array<std::array<std::vector<float>, numBands>, 2> bandBlocks;
     int blockFill = 0;
     int numChannels = 1;
-    std::vector<float> fftScratch;
-    std::array<std::vector<float>, numSplits> accumulators, pendingAccumulators;
+    AlignedFloats fftScratch;
+    std::array<AlignedFloats, numSplits> accumulators, pendingAccumulators;
     std::vector<float> designSpectrum, designTaps;
 
     std::atomic<int> activeBank { 0 };

@@ -3,7 +3,11 @@
 
 #include "QuillCrossover.h"
 
+#include <fftw3.h>
+
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace qm
 {
@@ -26,8 +30,187 @@ namespace
         const auto clamped = ! (fc >= lowestHz) ? lowestHz : std::min (fc, highestRatio * fs);
         return std::tan (juce::MathConstants<double>::pi * clamped / fs);
     }
+
+    //==============================================================================
+    // The complex multiply-accumulate of the convolution, four bins per step. Every bin computes
+    // exactly re = xr hr - xi hi and im = xi hr + xr hi (as hr xr + hi (-xi) and hi xr + hr xi:
+    // the same products, negation and sums) and adds it to its accumulator in partition order, so
+    // the result does not depend on the vector width.
+    constexpr int binsPerStep = 4;
+
+    struct SpectrumSet
+    {
+        const float* inputs[32];
+        const float* filters[3][32];
+        float* accumulators[3];
+        int numPartitions, numBins;
+    };
+
+#if defined(__GNUC__)
+    using Floats = float __attribute__ ((vector_size (2 * binsPerStep * sizeof (float))));
+    using Indices = int __attribute__ ((vector_size (2 * binsPerStep * sizeof (int))));
+
+    // Unaligned loads through an out-parameter: a vector returned by value would make GCC warn
+    // that the baseline and the wide build pass it differently.
+    inline __attribute__ ((always_inline)) void loadFloats (Floats& destination, const float* source)
+    {
+        std::memcpy (&destination, source, sizeof (destination));
+    }
+
+    inline __attribute__ ((always_inline)) void multiplyAccumulate (const SpectrumSet& set)
+    {
+        const Indices realParts { 0, 0, 2, 2, 4, 4, 6, 6 };
+        const Indices imaginaryParts { 1, 1, 3, 3, 5, 5, 7, 7 };
+        const Indices swapped { 1, 0, 3, 2, 5, 4, 7, 6 };
+        const Floats negateReal { -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f };
+        const auto vectorBins = (set.numBins / binsPerStep) * binsPerStep;
+
+        for (int k = 0; k < vectorBins; k += binsPerStep)
+        {
+            Floats acc[3], x, h;
+
+            // Each input spectrum is split once and shared by the three filters. The first
+            // partition writes, the others add, so the accumulators need no clearing.
+            const auto accumulate = [&] (int p, bool first)
+            {
+                loadFloats (x, set.inputs[p] + 2 * k);
+                const auto xr = __builtin_shuffle (x, realParts);
+                const auto xiSigned = __builtin_shuffle (x, imaginaryParts) * negateReal;
+
+                for (int f = 0; f < 3; ++f)
+                {
+                    loadFloats (h, set.filters[f][p] + 2 * k);
+                    const auto product = h * xr + __builtin_shuffle (h, swapped) * xiSigned;
+                    acc[f] = first ? product : acc[f] + product;
+                }
+            };
+
+            accumulate (0, true);
+
+            for (int p = 1; p < set.numPartitions; ++p)
+                accumulate (p, false);
+
+            for (int f = 0; f < 3; ++f)
+                std::memcpy (set.accumulators[f] + 2 * k, &acc[f], sizeof (acc[f]));
+        }
+
+        for (int k = vectorBins; k < set.numBins; ++k)
+            for (int f = 0; f < 3; ++f)
+            {
+                float re = 0.0f, im = 0.0f;
+
+                for (int p = 0; p < set.numPartitions; ++p)
+                {
+                    const auto xr = set.inputs[p][2 * k], xi = set.inputs[p][2 * k + 1];
+                    const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
+                    const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
+                    re = p == 0 ? pr : re + pr;
+                    im = p == 0 ? pi : im + pi;
+                }
+
+                set.accumulators[f][2 * k] = re;
+                set.accumulators[f][2 * k + 1] = im;
+            }
+    }
+#else
+    inline void multiplyAccumulate (const SpectrumSet& set)
+    {
+        for (int k = 0; k < set.numBins; ++k)
+            for (int f = 0; f < 3; ++f)
+            {
+                float re = 0.0f, im = 0.0f;
+
+                for (int p = 0; p < set.numPartitions; ++p)
+                {
+                    const auto xr = set.inputs[p][2 * k], xi = set.inputs[p][2 * k + 1];
+                    const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
+                    const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
+                    re = p == 0 ? pr : re + pr;
+                    im = p == 0 ? pi : im + pi;
+                }
+
+                set.accumulators[f][2 * k] = re;
+                set.accumulators[f][2 * k + 1] = im;
+            }
+    }
+#endif
+
+    void multiplyAccumulateBaseline (const SpectrumSet& set)
+    {
+        multiplyAccumulate (set);
+    }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // The same code for 256-bit vectors, chosen at run time; no FMA, which would change rounding.
+    __attribute__ ((target ("avx"))) void multiplyAccumulateWide (const SpectrumSet& set)
+    {
+        multiplyAccumulate (set);
+    }
+
+    const bool cpuHasWideVectors = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx") != 0;
+    }();
+#else
+    void multiplyAccumulateWide (const SpectrumSet& set)
+    {
+        multiplyAccumulate (set);
+    }
+
+    const bool cpuHasWideVectors = false;
+#endif
 } // namespace
 
+//==============================================================================
+namespace
+{
+    // FFTW's planner is not thread-safe. Planning happens in prepare, here and inside
+    // juce::dsp::FFT, possibly for several plug-in instances on different threads; FFTW's own
+    // lock covers every planner call in the process. Set once while the module loads.
+    const bool fftwPlannerIsThreadSafe = []
+    {
+        fftwf_make_planner_thread_safe();
+        return true;
+    }();
+} // namespace
+
+QuillCrossover::AudioTransform::AudioTransform (int order)
+{
+    jassert (fftwPlannerIsThreadSafe);
+    const auto size = 1 << order;
+
+    // Planned on aligned scratch arrays: the plans may use FFTW's aligned vector code, and run on
+    // any buffer with the same alignment later.
+    AlignedFloats real (static_cast<size_t> (size)), complex (static_cast<size_t> (size + 2));
+    forwardPlan = fftwf_plan_dft_r2c_1d (size, real.data(), reinterpret_cast<fftwf_complex*> (complex.data()), FFTW_ESTIMATE);
+    inversePlan = fftwf_plan_dft_c2r_1d (size, reinterpret_cast<fftwf_complex*> (complex.data()), real.data(), FFTW_ESTIMATE);
+    jassert (forwardPlan != nullptr && inversePlan != nullptr);
+}
+
+QuillCrossover::AudioTransform::~AudioTransform()
+{
+    fftwf_destroy_plan (static_cast<fftwf_plan> (forwardPlan));
+    fftwf_destroy_plan (static_cast<fftwf_plan> (inversePlan));
+}
+
+void QuillCrossover::AudioTransform::forward (const float* input, float* spectrum) const noexcept
+{
+    jassert (fftwf_alignment_of (const_cast<float*> (input)) == 0 && fftwf_alignment_of (spectrum) == 0);
+
+    // An out-of-place real-to-complex plan keeps its input, so the cast is safe.
+    fftwf_execute_dft_r2c (static_cast<fftwf_plan> (forwardPlan),
+                           const_cast<float*> (input),
+                           reinterpret_cast<fftwf_complex*> (spectrum));
+}
+
+void QuillCrossover::AudioTransform::inverse (float* spectrum, float* output) const noexcept
+{
+    jassert (fftwf_alignment_of (spectrum) == 0 && fftwf_alignment_of (output) == 0);
+    fftwf_execute_dft_c2r (static_cast<fftwf_plan> (inversePlan), reinterpret_cast<fftwf_complex*> (spectrum), output);
+}
+
+//==============================================================================
 double QuillCrossover::lr4Magnitude (double w, double fc, double fs)
 {
     const auto halfW = w * 0.5;
@@ -144,50 +327,43 @@ void QuillCrossover::processLinearPhase (const float* const* input, juce::AudioB
 
 void QuillCrossover::convolvePartitions (int channel,
                                          int bank,
-                                         std::array<std::vector<float>, numSplits>& destination)
+                                         std::array<AlignedFloats, numSplits>& destination)
 {
-    const auto numBins = fftSize / 2 + 1;
-    float* acc[numSplits];
+    SpectrumSet set;
+    jassert (numPartitions <= static_cast<int> (std::size (set.inputs)));
+    set.numPartitions = numPartitions;
+    set.numBins = fftSize / 2 + 1;
 
-    for (int f = 0; f < numSplits; ++f)
-        acc[f] = destination[static_cast<size_t> (f)].data();
-
+    // Partition p meets the input spectrum of p blocks ago.
     for (int p = 0; p < numPartitions; ++p)
     {
         const auto slot = (spectrumPos - p + numPartitions) % numPartitions;
-        const auto* X = inputSpectra.data() + (channel * numPartitions + slot) * spectrumSize;
+        set.inputs[p] = inputSpectra.data() + (channel * numPartitions + slot) * spectrumSize;
 
         for (int f = 0; f < numSplits; ++f)
-        {
-            const auto* H = filterSpectrum (bank, f, p);
-            auto* a = acc[f];
-
-            // The first partition writes, the others add: the accumulator needs no clearing.
-            if (p == 0)
-            {
-                for (int k = 0; k < numBins; ++k)
-                {
-                    const auto xr = X[2 * k], xi = X[2 * k + 1];
-                    const auto hr = H[2 * k], hi = H[2 * k + 1];
-                    a[2 * k] = xr * hr - xi * hi;
-                    a[2 * k + 1] = xi * hr + xr * hi;
-                }
-            }
-            else
-            {
-                for (int k = 0; k < numBins; ++k)
-                {
-                    const auto xr = X[2 * k], xi = X[2 * k + 1];
-                    const auto hr = H[2 * k], hi = H[2 * k + 1];
-                    a[2 * k] += xr * hr - xi * hi;
-                    a[2 * k + 1] += xi * hr + xr * hi;
-                }
-            }
-        }
+            set.filters[f][p] = filterSpectrum (bank, f, p);
     }
 
-    for (auto* a : acc)
-        fft->performRealOnlyInverseTransform (a);
+    for (int f = 0; f < numSplits; ++f)
+        set.accumulators[f] = destination[static_cast<size_t> (f)].data();
+
+    if (cpuHasWideVectors)
+        multiplyAccumulateWide (set);
+    else
+        multiplyAccumulateBaseline (set);
+
+    // Overlap-save keeps samples B .. 2 B - 1 of each inverse transform, scaled by 1 / N, at the
+    // same place in the accumulator (whose spectrum is used up by then).
+    const auto B = static_cast<int> (blockSize);
+    const auto scale = 1.0f / static_cast<float> (fftSize);
+
+    for (auto* a : set.accumulators)
+    {
+        fft->inverse (a, fftScratch.data());
+
+        for (int k = B; k < 2 * B; ++k)
+            a[k] = fftScratch[static_cast<size_t> (k)] * scale;
+    }
 }
 
 void QuillCrossover::processLinearPhaseBlock()
@@ -205,9 +381,7 @@ void QuillCrossover::processLinearPhaseBlock()
         const auto ch = static_cast<size_t> (c);
         auto& block = inputBlocks[ch];
 
-        std::fill (fftScratch.begin(), fftScratch.end(), 0.0f);
-        std::copy (block.begin(), block.begin() + N, fftScratch.begin());
-        fft->performRealOnlyForwardTransform (fftScratch.data(), true);
+        fft->forward (block.data(), fftScratch.data());
         std::copy (fftScratch.begin(),
                    fftScratch.begin() + spectrumSize,
                    inputSpectra.begin() + (c * numPartitions + spectrumPos) * spectrumSize);

@@ -85,18 +85,18 @@ TEST_P (MinimumPhaseResponse, BandsFollowLr4AndSumToUnitMagnitude)
     EXPECT_LT (worstSumDb, 0.01);
     EXPECT_LT (worstBandError, 1.0e-6);
 
-    // A minimum-phase sum is far from symmetric about its peak.
+    // A minimum-phase sum is far from symmetric about its peak (samples before the start count
+    // as zero).
     const auto peak = static_cast<size_t> (std::distance (
         sum.begin(), std::max_element (sum.begin(), sum.end(), [] (float a, float b)
                                        { return std::abs (a) < std::abs (b); })));
     double asymmetry = 0.0;
 
-    for (size_t n = 1; n <= peak && peak + n < sum.size(); ++n)
-        asymmetry = std::max (asymmetry, static_cast<double> (std::abs (sum[peak + n] - sum[peak - n])));
-
-    for (size_t n = peak + 1; n < 2 * peak + 64 && n < sum.size(); ++n)
-        if (n > 2 * peak)
-            asymmetry = std::max (asymmetry, static_cast<double> (std::abs (sum[n])));
+    for (size_t n = 1; n <= 64; ++n)
+    {
+        const auto before = n <= peak ? sum[peak - n] : 0.0f;
+        asymmetry = std::max (asymmetry, static_cast<double> (std::abs (sum[peak + n] - before)));
+    }
 
     EXPECT_GT (asymmetry, 0.01 * std::abs (sum[peak]));
 
