@@ -9,7 +9,7 @@ if(QUILLMONT_WERROR)
 endif()
 
 function(quillmont_project_sources)
-    set_source_files_properties(${ARGN} DIRECTORY "${CMAKE_SOURCE_DIR}"
+    set_source_files_properties(${ARGN}
         PROPERTIES COMPILE_OPTIONS "${QUILLMONT_WARNING_FLAGS}")
 endfunction()
 

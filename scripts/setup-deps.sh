@@ -13,6 +13,7 @@ packages=(
     libfftw3-dev
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev
+    python3-fonttools fonts-inter # resources/fonts/regenerate.sh (npm too), not the build
 )
 
 missing=()

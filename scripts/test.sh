@@ -27,10 +27,12 @@ configure() {
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 }
 
-sanitizer_flags() {
-    local flags="$1"
-    echo "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-         "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags"
+# configure_sanitized BUILD_DIR "FLAGS": the whole tree, JUCE included, built with the sanitizer.
+configure_sanitized() {
+    local dir="$1" flags="$2"
+    configure "$dir" -DQUILLMONT_BUILD_BENCH=OFF \
+        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" \
+        "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags"
 }
 
 if [ "$quick" != "1" ]; then
@@ -39,16 +41,14 @@ if [ "$quick" != "1" ]; then
 
     section "AddressSanitizer + UndefinedBehaviorSanitizer"
     asan="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-    # shellcheck disable=SC2046
-    configure "$root/build-asan" -DQUILLMONT_BUILD_BENCH=OFF $(sanitizer_flags "$asan")
+    configure_sanitized "$root/build-asan" "$asan"
     cmake --build "$root/build-asan" -j "$jobs"
     (cd "$root/build-asan" \
         && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
            ctest --output-on-failure --no-tests=error -j "$jobs" -E BenchmarkSmoke)
 
     section "ThreadSanitizer (tests with more than one thread)"
-    # shellcheck disable=SC2046
-    configure "$root/build-tsan" -DQUILLMONT_BUILD_BENCH=OFF $(sanitizer_flags "-fsanitize=thread")
+    configure_sanitized "$root/build-tsan" "-fsanitize=thread"
     cmake --build "$root/build-tsan" -j "$jobs"
     (cd "$root/build-tsan" \
         && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

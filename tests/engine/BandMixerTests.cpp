@@ -94,8 +94,8 @@ TEST_P (BandMixerSoloMute, SoundingBandsFollowTheTruthTable)
 INSTANTIATE_TEST_SUITE_P (Table,
                           BandMixerSoloMute,
                           testing::ValuesIn (soloMuteTable),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST (BandMixer, SwitchesTurnOnFromTheMidPoint)
 {
@@ -278,8 +278,8 @@ TEST_P (GainStageClip, DetectsOversInEitherChannel)
 INSTANTIATE_TEST_SUITE_P (Table,
                           GainStageClip,
                           testing::ValuesIn (clipTable),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST (GainStage, SixDecibelsOnAFullScaleSineWithAndWithoutTheLimiter)
 {

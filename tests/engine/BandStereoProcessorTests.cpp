@@ -454,8 +454,8 @@ TEST_P (BandStereoSpread, AddsTheMidShiftedBy90DegreesAndHighPassed)
 INSTANTIATE_TEST_SUITE_P (Table,
                           BandStereoSpread,
                           testing::ValuesIn (spreadTable),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST (BandStereoProcessor, UnspreadBandsOnlyChangePhaseWhileAnySpreadIsOn)
 {

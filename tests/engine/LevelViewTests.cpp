@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P (LevelView,
                                              FitCase { "NeverNarrowsTwentyFour", 24, { 0.0f, 0.0f, 0.0f, 0.0f }, 24 },
                                              FitCase { "ExactTopFits", 6, { 6.0f, 6.0f, 6.0f, 6.0f }, 6 },
                                              FitCase { "FullScaleNeedsTwentyFour", 12, { 24.0f, 0.0f, 0.0f, 0.0f }, 24 }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 // Two instances in one process share the preferences object; its change message crosses to the
 // other instance through the message loop.
@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P (PresetLocks,
                                              LockCase { "Both", 3, { "Master Gain (Pre)", "MasterGain (Post)" } },
                                              LockCase { "BothWithAnUnusedBit", 7, { "Master Gain (Pre)", "MasterGain (Post)" } },
                                              LockCase { "OutputWithAnUnusedBit", 6, { "MasterGain (Post)" } }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST_F (LevelView, LockingTellsTheHostOnlyOfRealChanges)
 {

@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P (Preferences,
                                              StoredLevelCase { "Huge", "99999999999999999999", 0 },
                                              StoredLevelCase { "Word", "twelve", 0 },
                                              StoredLevelCase { "Empty", "", 0 }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST_F (PreferencesFile, LevelViewIsSavedAtOnceAndAnnounced)
 {

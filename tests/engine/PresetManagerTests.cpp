@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P (
                        QualityRow { "Narrow Highs", false, false },
                        QualityRow { "Centre Focus", false, false },
                        QualityRow { "Mono Check", false, false }),
-    [] (const auto& info)
-    { return juce::String (info.param.name).removeCharacters (" ").toStdString(); });
+    [] (const auto& testCase)
+    { return juce::String (testCase.param.name).removeCharacters (" ").toStdString(); });
 
 TEST_F (PresetManagerTest, FactoryValuesSnapToTheParameterGridAndUnknownIdsAreSkipped)
 {
@@ -648,8 +648,13 @@ TEST (PresetManagerInProcessor, ANewInstanceStartsOnBasicWithNothingToUndo)
     for (auto* parameter : processor.getParameters())
     {
         if (parameter->getName (100) == "Band 2 Spread")
+        {
             EXPECT_EQ (parameter->getCurrentValueAsText(), "15 %");
+        }
+
         if (parameter->getName (100) == "Spread Mono Below")
+        {
             EXPECT_EQ (parameter->getCurrentValueAsText(), "150 Hz");
+        }
     }
 }

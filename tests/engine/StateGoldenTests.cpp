@@ -149,5 +149,5 @@ TEST (StateGoldenFiles, Generate)
 INSTANTIATE_TEST_SUITE_P (State,
                           StateGolden,
                           ::testing::ValuesIn (goldenFiles),
-                          [] (const auto& info)
-                          { return juce::File::createLegalFileName (info.param.fileName).replaceCharacters ("-.", "__").toStdString(); });
+                          [] (const auto& testCase)
+                          { return juce::File::createLegalFileName (testCase.param.fileName).replaceCharacters ("-.", "__").toStdString(); });

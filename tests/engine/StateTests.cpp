@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace qm::test;
 
@@ -187,6 +188,11 @@ TEST_F (StateRoundTrip, HostStateCarriesTheTwoExtraPropertiesOnlyInTheBlob)
     EXPECT_EQ (static_cast<int> (tree["PresetLocks"]), 3);
     EXPECT_EQ (tree.getNumChildren(), qm::numParameters);
 
+    // The blob replaces whatever the destination held, and the block ends where the blob does.
+    juce::MemoryBlock reused (saved.getSize() * 4, true);
+    processor.getStateInformation (reused);
+    EXPECT_EQ (reused, saved);
+
     restore (processor, saved);
     EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("LevelView"));
     EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("PresetLocks"));
@@ -313,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P (
                         { return BlobWriter().text ("Parameters").count (0).count (2).block(); } },
         MalformedCase { "ChildCutOff", []
                         { return BlobWriter().text ("Parameters").count (0).count (1).text ("PARAM").count (1).property ("id", "Bypass").block(); } }),
-    [] (const auto& info)
-    { return std::string (info.param.name); });
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });
 
 TEST_F (StateRoundTrip, NoInputOrNoTreeChangesNothing)
 {
@@ -498,8 +504,8 @@ INSTANTIATE_TEST_SUITE_P (State,
                                              ValueCase { "Array", juce::Array<juce::var> { 3 }, 0.0f },
                                              ValueCase { "Binary", juce::MemoryBlock ("3", 1), 0.0f },
                                              ValueCase { "Void", juce::var(), 0.0f }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 using StateRepairs = StateFixture;
 
@@ -518,8 +524,12 @@ TEST_F (StateRepairs, UnknownParametersGoOtherChildrenStay)
     EXPECT_TRUE (live.getChildWithName ("Editor").isValid());
 
     for (const auto& child : live)
+    {
         if (child.hasType ("PARAM"))
+        {
             EXPECT_TRUE (QuillmontAudioProcessor::getParameterIDs().contains (child["id"].toString())) << child["id"].toString();
+        }
+    }
 }
 
 TEST_F (StateRepairs, MissingParametersTakeTheirDefaults)
@@ -588,5 +598,53 @@ INSTANTIATE_TEST_SUITE_P (State,
                                              ExtraPropertyCase { "NumericText", "3", "2", 3, 2 },
                                              ExtraPropertyCase { "NonFiniteValues", std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 6, 0 },
                                              ExtraPropertyCase { "LowestIntText", "-2147483648", "-2147483648", 6, 0 }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+//==============================================================================
+// Hosts save from threads of their own while the message thread restores and edits.
+using ThreadedState = StateFixture;
+
+TEST_F (ThreadedState, SavesFromAnotherThreadAreAlwaysWholeStates)
+{
+    juce::Random random (7);
+    QuillmontAudioProcessor source;
+    moveAwayFromDefaults (source, random);
+    const auto first = hostState (source);
+    const auto second = write (freshStateTree());
+
+    QuillmontAudioProcessor processor;
+    std::atomic<bool> done { false };
+    std::atomic<int> savesChecked { 0 }, badSaves { 0 };
+
+    std::thread saver ([&]
+                       {
+                           while (! done.load())
+                           {
+                               juce::MemoryBlock block;
+                               processor.getStateInformation (block);
+                               juce::MemoryInputStream stream (block, false);
+                               const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+
+                               if (qm::isValidValueTreeStream (stream, 0) != 1 || tree.getNumChildren() != qm::numParameters)
+                                   ++badSaves;
+
+                               ++savesChecked;
+                           } });
+
+    // Until the saver has checked a fair number of blobs, or a time limit.
+    constexpr int wantedSaves = 200;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    for (int round = 0; savesChecked.load() < wantedSaves && juce::Time::getMillisecondCounter() < deadline; ++round)
+    {
+        restore (processor, round % 2 == 0 ? first : second);
+        setPlainValue (processor, "Width 1", static_cast<float> (round % 100) / 100.0f);
+    }
+
+    done = true;
+    saver.join();
+
+    EXPECT_GE (savesChecked.load(), wantedSaves);
+    EXPECT_EQ (badSaves.load(), 0);
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the state fuzzer with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs it for
+# a bounded time from the golden states in tests/data. Exits non-zero on any crash, leak, timeout,
+# out-of-memory or sanitizer report (the failing input is left in the build folder).
+#
+# Usage: scripts/run-fuzz.sh [seconds]      (default 60; build folder: build-fuzz, or $QUILLMONT_FUZZ_BUILD_DIR)
+set -euo pipefail
+
+seconds="${1:-60}"
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUILLMONT_FUZZ_BUILD_DIR:-$repo/build-fuzz}"
+
+launcher=()
+if command -v ccache > /dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+mkdir -p "$build"
+cmake -S "$repo" -B "$build" -G Ninja \
+    -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLMONT_BUILD_FUZZ=ON -DQUILLMONT_WERROR=OFF \
+    -DQUILLMONT_BUILD_TESTS=OFF -DQUILLMONT_BUILD_TOOLS=OFF -DQUILLMONT_BUILD_BENCH=OFF \
+    "${launcher[@]}" > "$build/run-fuzz-configure.log" 2>&1 || { cat "$build/run-fuzz-configure.log"; exit 1; }
+
+cmake --build "$build" --target QuillmontStateFuzzer -j "${QUILLMONT_FUZZ_JOBS:-4}"
+
+fuzzer="$(find "$build" -type f -name QuillmontStateFuzzer -perm -u+x | head -n 1)"
+[[ -n "$fuzzer" ]] || { echo "run-fuzz: fuzzer binary not found" >&2; exit 1; }
+
+# The run never touches the user's folders: the processor's preferences and presets live here.
+export HOME="$build/fuzz-home"
+export XDG_CONFIG_HOME="$HOME/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+
+# New inputs go to a working corpus in the build folder; the seeds in tests/data stay as they are.
+corpus="$build/corpus"
+artifacts="$build/artifacts/"
+mkdir -p "$corpus" "$artifacts"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
+# -timeout: one input taking this many seconds counts as a hang; -rss_limit_mb and -malloc_limit_mb
+# fail any input that allocates without bound.
+"$fuzzer" "$corpus" "$repo/tests/data" \
+    -max_total_time="$seconds" \
+    -timeout=10 \
+    -rss_limit_mb=2048 \
+    -malloc_limit_mb=512 \
+    -max_len=65536 \
+    -artifact_prefix="$artifacts" \
+    -print_final_stats=1
