@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              PeakCase { "NaNFirst", { std::numeric_limits<float>::quiet_NaN(), 0.5f }, 0.0f },
                                              PeakCase { "NaNLast", { 0.5f, std::numeric_limits<float>::quiet_NaN() }, 0.0f },
                                              PeakCase { "Empty", {}, 0.0f }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST (PeakMeter, IsTakenOnce)
 {

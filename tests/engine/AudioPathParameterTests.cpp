@@ -219,5 +219,5 @@ INSTANTIATE_TEST_SUITE_P (
         Equivalence { "MonoBelowLimitedBelowNyquist", 800.0, { { ids::monoBelow, 500.0f } }, { { ids::monoBelow, 392.0f } } },
         Equivalence { "SourceMonoBelowUnder20IsOff", 48000.0, { { ids::sourceMonoBelow, 19.9f } }, { { ids::sourceMonoBelow, 0.0f } } },
         Equivalence { "SoloWinsOverMute", 48000.0, { { ids::solo[1], 1.0f }, { ids::mute[1], 1.0f } }, { { ids::solo[1], 1.0f } } }),
-    [] (const auto& info)
-    { return std::string (info.param.name); });
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });

@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P (
         SwitchCase { "BothOnAt96k", 96000.0, false, false, true, true, 8704 + 960, 5088 },
         SwitchCase { "BothOnAt176k4", 176400.0, false, false, true, true, 17408 + 1764, 10098 },
         SwitchCase { "BothOnAt192k", 192000.0, false, false, true, true, 17408 + 1920, 10176 }),
-    [] (const auto& info)
-    { return std::string (info.param.name); });
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });
 
 TEST (QualitySwitch, RequestWithdrawnDuringTheFadeOutFadesBackWithoutSwitching)
 {
@@ -276,5 +276,5 @@ INSTANTIATE_TEST_SUITE_P (Rates,
                                              RateCase { 96000.0, 5088, 8192 },
                                              RateCase { 176400.0, 10098, 16384 },
                                              RateCase { 192000.0, 10176, 16384 }),
-                          [] (const auto& info)
-                          { return std::to_string (static_cast<int> (info.param.sampleRate)); });
+                          [] (const auto& testCase)
+                          { return std::to_string (static_cast<int> (testCase.param.sampleRate)); });

@@ -70,9 +70,9 @@ class AudioPathModes : public ::testing::TestWithParam<QualityMode>
 {
 };
 
-std::string modeName (const ::testing::TestParamInfo<QualityMode>& info)
+std::string modeName (const ::testing::TestParamInfo<QualityMode>& testCase)
 {
-    return info.param.name;
+    return testCase.param.name;
 }
 } // namespace
 
@@ -177,7 +177,9 @@ TEST_P (AudioPathModes, NonFiniteInputSilencesItsChunkAndProcessingRecovers)
     ASSERT_GE (firstSilentBlock, poisonedBlock);
 
     if (mode.latencyAt48k == 0)
+    {
         EXPECT_EQ (firstSilentBlock, poisonedBlock);
+    }
 
     // Every filter and dry ring was cleared: later blocks equal those of a processor that was
     // reset at the same point.
@@ -373,12 +375,18 @@ TEST_P (ClipIndicator, FollowsTheOutputStage)
     const auto peak = output.getMagnitude (0, 4096, 4096);
 
     if (clipCase.bypass)
+    {
         EXPECT_EQ (peak, clipCase.level); // fully bypassed: the dry signal, untouched
+    }
     else
+    {
         EXPECT_NEAR (peak, clipCase.expectedPeak, 1.0e-4f);
+    }
 
     if (clipCase.limiter && ! clipCase.bypass)
+    {
         EXPECT_LE (output.getMagnitude (0, 0, 8192), 1.0f);
+    }
 
     EXPECT_EQ (processor->takeClipIndicator(), clipCase.expectClip);
     EXPECT_FALSE (processor->takeClipIndicator()); // taken once
@@ -390,8 +398,8 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              ClipCase { "OverWithLimiterOff", 1.5f, false, false, 1.5f, true },
                                              ClipCase { "OverWithLimiterOn", 1.5f, true, false, 1.0f, true },
                                              ClipCase { "OverWhileBypassed", 1.5f, true, true, 1.5f, true }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 //==============================================================================
 TEST (AudioPath, ResetClearsFiltersAndDryRingsButKeepsSmoothers)

@@ -168,5 +168,5 @@ TEST_P (RealtimeSafety, ProcessingAllocatesNothing)
     EXPECT_EQ (allocations, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryMode, RealtimeSafety, ::testing::ValuesIn (scenarios()), [] (const auto& info)
-                          { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (EveryMode, RealtimeSafety, ::testing::ValuesIn (scenarios()), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
