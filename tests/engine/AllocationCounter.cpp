@@ -25,11 +25,18 @@ namespace
 // Plain thread-locals without constructors: safe to touch from inside malloc at any time.
 thread_local bool armed = false;
 thread_local long allocations = 0;
+thread_local bool mallocSeen = false;
 
 void noteAllocation() noexcept
 {
     if (armed)
         ++allocations;
+}
+
+void noteMalloc() noexcept
+{
+    mallocSeen = true;
+    noteAllocation();
 }
 
 void* rawAllocate (size_t size) noexcept
@@ -99,6 +106,14 @@ long ScopedAllocationCounter::count() const noexcept
 {
     return allocations;
 }
+
+bool ScopedAllocationCounter::countsMalloc() noexcept
+{
+    mallocSeen = false;
+    void* volatile probe = std::malloc (16);
+    std::free (probe);
+    return mallocSeen;
+}
 } // namespace qm::testing
 
 //==============================================================================
@@ -131,50 +146,52 @@ void operator delete (void* pointer, size_t, std::align_val_t) noexcept { rawFre
 void operator delete[] (void* pointer, size_t, std::align_val_t) noexcept { rawFree (pointer); }
 
 #if QUILLMONT_COUNT_MALLOC
+// Weak, so that another replacement linked into the same binary does not clash with these; that
+// one then wins, and countsMalloc() tells the tests that only operator new is counted here.
 extern "C"
 {
-    void* malloc (size_t size)
+    __attribute__ ((weak)) void* malloc (size_t size)
     {
-        noteAllocation();
+        noteMalloc();
         return __libc_malloc (size);
     }
 
-    void* calloc (size_t count, size_t size)
+    __attribute__ ((weak)) void* calloc (size_t count, size_t size)
     {
-        noteAllocation();
+        noteMalloc();
         return __libc_calloc (count, size);
     }
 
-    void* realloc (void* pointer, size_t size)
+    __attribute__ ((weak)) void* realloc (void* pointer, size_t size)
     {
-        noteAllocation();
+        noteMalloc();
         return __libc_realloc (pointer, size);
     }
 
-    void free (void* pointer)
+    __attribute__ ((weak)) void free (void* pointer)
     {
         __libc_free (pointer);
     }
 
-    void* aligned_alloc (size_t alignment, size_t size)
+    __attribute__ ((weak)) void* aligned_alloc (size_t alignment, size_t size)
     {
-        noteAllocation();
+        noteMalloc();
         return __libc_memalign (alignment, size);
     }
 
-    void* memalign (size_t alignment, size_t size)
+    __attribute__ ((weak)) void* memalign (size_t alignment, size_t size)
     {
-        noteAllocation();
+        noteMalloc();
         return __libc_memalign (alignment, size);
     }
 
-    int posix_memalign (void** result, size_t alignment, size_t size)
+    __attribute__ ((weak)) int posix_memalign (void** result, size_t alignment, size_t size)
     {
         // The C library's own checks: a power of two that is a multiple of sizeof (void*).
         if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof (void*) != 0)
             return EINVAL;
 
-        noteAllocation();
+        noteMalloc();
         *result = __libc_memalign (alignment, size);
         return *result != nullptr ? 0 : ENOMEM;
     }

@@ -6,7 +6,7 @@ namespace qm::testing
 
     Every global operator new and delete of the test binary is replaced; on glibc without a
     sanitizer, malloc, calloc and realloc are counted too, because JUCE's HeapBlock allocates with
-    them directly. Other threads (the crossover design thread, the message thread) are not counted.
+    them directly (see countsMalloc). Other threads (the crossover design thread, the message thread) are not counted.
     Instances do not nest.
 */
 class ScopedAllocationCounter
@@ -20,5 +20,8 @@ public:
 
     /** Allocations made by this thread since construction. */
     long count() const noexcept;
+
+    /** Whether the malloc family is counted too (glibc, no sanitizer, no other replacement). */
+    static bool countsMalloc() noexcept;
 };
 } // namespace qm::testing

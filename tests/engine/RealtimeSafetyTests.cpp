@@ -11,12 +11,19 @@ using Access = QuillmontAudioProcessorTestAccess;
 using namespace qm::testing;
 namespace ids = qm::ParameterIds;
 
-TEST (AllocationCounter, SeesAllocationsOfThisThreadOnly)
+TEST (AllocationCounter, SeesOperatorNewAndMalloc)
 {
     ScopedAllocationCounter counter;
     auto vector = std::make_unique<std::vector<float>> (16);
-    juce::HeapBlock<float> block (16); // JUCE allocates with malloc directly
-    EXPECT_GE (counter.count(), 2);
+    const auto afterNew = counter.count();
+    EXPECT_GE (afterNew, 2);
+
+    // JUCE's HeapBlock allocates with malloc directly.
+    if (ScopedAllocationCounter::countsMalloc())
+    {
+        juce::HeapBlock<float> block (16);
+        EXPECT_GT (counter.count(), afterNew);
+    }
 }
 
 namespace
