@@ -99,7 +99,9 @@ void raisePeak (std::atomic<float>& peak, float value) noexcept;
 /** Adds `value` to an atomic sum with a compare-exchange loop. */
 void addToSum (std::atomic<float>& sum, float value) noexcept;
 
-/** Advances a 32-bit ring counter by n with wrap-around, free of signed overflow. */
+/** Advances a 32-bit ring counter by n with wrap-around, free of signed overflow: the sum is taken
+    in unsigned arithmetic and converted back modulo 2^32 (defined from C++20, and what every
+    supported compiler does before). */
 inline int advanceRingCounter (int counter, int n) noexcept
 {
     return static_cast<int> (static_cast<std::uint32_t> (counter) + static_cast<std::uint32_t> (n));
