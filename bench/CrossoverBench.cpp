@@ -404,5 +404,7 @@ BENCHMARK (BM_MinimumPhaseVersusJuceTree);
 BENCHMARK (BM_LinearPhaseCrossover)->Arg (512)->Arg (64);
 BENCHMARK (BM_JuceConvolutionCrossover)->Arg (512)->Arg (64);
 BENCHMARK (BM_LinearPhaseVersusJuceConvolution)->Arg (512)->Arg (64);
-BENCHMARK (BM_LinearPhaseTakeoverBlock);
+// Each iteration also designs a bank outside the timing (about a millisecond): a fixed count keeps
+// the run short whatever the minimum time asked for.
+BENCHMARK (BM_LinearPhaseTakeoverBlock)->Iterations (1000);
 BENCHMARK (BM_DesignLinearPhase)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);

@@ -75,7 +75,7 @@ namespace
                                                           float* const* outputs,
                                                           int numSamples)
     {
-        Lanes s1[numSections], s2[numSections];
+        Lanes s1[static_cast<size_t> (numSections)], s2[static_cast<size_t> (numSections)];
 
         for (int s = 0; s < numSections; ++s)
         {

@@ -93,6 +93,9 @@ TEST (ThreadedDesignThread, SharedByCrossoversAndStoppedWithTheLast)
         EXPECT_TRUE (thread->isThreadRunning());
         EXPECT_EQ (thread->getNumClients(), 2);
 
+        a->prepare (96000.0, 200, 1000, 5000);
+        EXPECT_EQ (thread->getNumClients(), 2) << "prepare again replaces the registration";
+
         first = qm::getSharedDesignThread();
         EXPECT_EQ (first.lock().get(), thread);
 

@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P (RatesAndSplits,
                               ResponseCase { "Descending48k", 48000.0, { 3000, 800, 12000 }, { 3000, 3000, 12000 } },
                               ResponseCase { "ClampedBothEnds48k", 48000.0, { 5, 400, 30000 }, { 10, 400, 23520 } },
                               ResponseCase { "CloseSplits44k1", 44100.0, { 1000, 1100, 1200 }, { 1000, 1100, 1200 } }),
-                          [] (const auto& info)
-                          { return std::string (info.param.name); });
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 //==============================================================================
 struct ClampCase
@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P (
                                    { std::numeric_limits<float>::quiet_NaN(), 1000, 5000 },
                                    { 10, 1000, 5000 } },
                        ClampCase { "Infinite", { 200, 1000, std::numeric_limits<float>::infinity() }, { 200, 1000, 23520 } }),
-    [] (const auto& info)
-    { return std::string (info.param.name); });
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });
 
 TEST (MinimumPhaseCrossover, UnchangedFrequenciesTouchNeitherSequenceNorSections)
 {
@@ -469,8 +469,8 @@ INSTANTIATE_TEST_SUITE_P (
                        SectionCase { "FirstOrderShelfHighPass", { 2, 1, 0, 1, 3, 0 }, true },
                        SectionCase { "SecondOrderHighPass", { 1, 0.5, 2, 1, 0.7, 1 }, true },
                        SectionCase { "CommonFactorHighPass", { 0, 1, 1, 0, 1, 2 }, true }),
-    [] (const auto& info)
-    { return std::string (info.param.name); });
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });
 
 TEST (BilinearSections, ClampKeepsTangentFinite)
 {
