@@ -173,6 +173,7 @@ TEST_P (RealtimeSafety, ProcessingAllocatesNothing)
     }
 
     EXPECT_EQ (allocations, 0);
+    RecordProperty ("mallocCounted", ScopedAllocationCounter::countsMalloc() ? "yes" : "no, operator new only");
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryMode, RealtimeSafety, ::testing::ValuesIn (scenarios()), [] (const auto& testCase)
