@@ -1,6 +1,6 @@
 // The whole processing call in the four quality-mode pairs, at 512- and 64-sample host blocks, with
-// every band doing work. Reported per call: the mean and the largest time, and the mean as a share
-// of one core at 48 kHz (the block's duration). A four-band split with mid/side width built from
+// every band doing work. Reported per call, in thread CPU time: the mean, the 99th percentile and
+// the largest time, and the mean as a share of one core at 48 kHz (the block's duration). A four-band split with mid/side width built from
 // JUCE's own Linkwitz-Riley filters runs in the same binary as the yardstick.
 
 #include "QuillmontAudioProcessor.h"
@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
+#include <vector>
 
 namespace
 {
@@ -32,30 +34,53 @@ juce::AudioBuffer<float> makeNoise (int numSamples)
     return buffer;
 }
 
-/** Times each call and reports mean, maximum and the share of a core at 48 kHz. */
+/** CPU time of the calling thread in seconds: a call that the scheduler interrupts is not charged
+    for the time it spent waiting, which on a shared machine would otherwise decide the maximum. */
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+}
+
+/** Times each call and reports its mean, 99th percentile and maximum, and the mean as a share of
+    one core at 48 kHz. */
 template <typename Process>
 void timeCalls (benchmark::State& state, int blockSize, Process&& process)
 {
-    using Clock = std::chrono::steady_clock;
-    double totalSeconds = 0.0, maxSeconds = 0.0;
+    // Enough room for every call of a long run; calls beyond it are timed but not kept.
+    constexpr size_t maxRecordedCalls = 1 << 22;
+    std::vector<double> seconds;
+    seconds.reserve (maxRecordedCalls);
+    double totalSeconds = 0.0;
     std::int64_t calls = 0;
 
     for (auto _ : state)
     {
-        const auto start = Clock::now();
+        const auto start = threadSeconds();
         process();
-        const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
+        const auto elapsed = threadSeconds() - start;
 
-        state.SetIterationTime (seconds);
-        totalSeconds += seconds;
-        maxSeconds = std::max (maxSeconds, seconds);
+        state.SetIterationTime (elapsed);
+        totalSeconds += elapsed;
         ++calls;
+
+        if (seconds.size() < maxRecordedCalls)
+            seconds.push_back (elapsed);
     }
 
-    const auto meanSeconds = totalSeconds / static_cast<double> (std::max<std::int64_t> (calls, 1));
+    if (seconds.empty())
+        return;
+
+    std::sort (seconds.begin(), seconds.end());
+    const auto meanSeconds = totalSeconds / static_cast<double> (calls);
     const auto blockSeconds = blockSize / benchSampleRate;
+    // The 99th percentile: the call that 99 % of calls do not exceed.
+    const auto p99 = seconds[static_cast<size_t> (0.99 * static_cast<double> (seconds.size() - 1))];
+
     state.counters["mean_us"] = meanSeconds * 1.0e6;
-    state.counters["max_us"] = maxSeconds * 1.0e6;
+    state.counters["p99_us"] = p99 * 1.0e6;
+    state.counters["max_us"] = seconds.back() * 1.0e6;
     state.counters["core_%"] = 100.0 * meanSeconds / blockSeconds;
     state.counters["ns_per_stereo_sample"] = meanSeconds * 1.0e9 / blockSize;
 }
