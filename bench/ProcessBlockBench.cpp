@@ -1,7 +1,8 @@
 // The whole processing call in the four quality-mode pairs, at 512- and 64-sample host blocks, with
 // every band doing work. Reported per call, in thread CPU time: the mean, the 99th percentile and
-// the largest time, and the mean as a share of one core at 48 kHz (the block's duration). A four-band split with mid/side width built from
-// JUCE's own Linkwitz-Riley filters runs in the same binary as the yardstick.
+// the largest time, and the mean as a share of one core at 48 kHz (the block's duration). A
+// four-band split with mid/side width built from JUCE's own Linkwitz-Riley filters runs in the
+// same binary as the yardstick.
 
 #include "QuillmontAudioProcessor.h"
 
