@@ -194,6 +194,32 @@ TEST (QualitySwitch, RequestDuringTheMuteStartsANewCycleOnceIdle)
     EXPECT_EQ (Access::pendingLatency (*processor), 0);
 }
 
+// While the bypass crossfades, the quality fade acts once, on the mix of wet and dry.
+TEST (QualitySwitch, FadeActsOnceOnTheBypassMix)
+{
+    auto processor = makePrepared (false, false);
+    const auto bandGain = std::pow (10.0f, -6.0f / 20.0f);
+
+    for (int band = 0; band < qm::numBands; ++band)
+        setParameter (*processor, ids::bandLevel[band], -6.0f);
+
+    // Settled DC: the wet signal is the DC times the band gain (the crossover's all-passes pass
+    // 0 Hz unchanged), the dry signal the DC itself.
+    renderGains (*processor, 8192, 512);
+
+    setParameter (*processor, ids::bypass, 1.0f);
+    setParameter (*processor, ids::spreadHQ, 1.0f);
+    const auto gains = renderGains (*processor, 512, 512);
+
+    for (size_t i = 0; i < gains.size(); ++i)
+    {
+        const auto mix = 1.0f - static_cast<float> (i + 1) / 1440.0f; // 30 ms bypass ramp
+        const auto fade = std::max (0.0f, 1.0f - static_cast<float> (i + 1) / 480.0f); // 10 ms fade
+        const auto expected = (bandGain * mix + (1.0f - mix)) * fade;
+        ASSERT_NEAR (gains[i], expected, 1.0e-4f) << "sample " << i;
+    }
+}
+
 TEST (QualitySwitch, ModesChangedWhileStoppedApplyAtPrepareWithoutAFade)
 {
     auto processor = makeBypassedWithDc (48000.0, false, false, 512);
