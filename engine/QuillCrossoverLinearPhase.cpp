@@ -46,6 +46,28 @@ namespace
         int numPartitions, numBins;
     };
 
+    // Bins one at a time, in the same summation order as the vector path.
+    inline void multiplyAccumulateBins (const SpectrumSet& set, int firstBin, int endBin)
+    {
+        for (int k = firstBin; k < endBin; ++k)
+            for (int f = 0; f < 3; ++f)
+            {
+                float re = 0.0f, im = 0.0f;
+
+                for (int p = 0; p < set.numPartitions; ++p)
+                {
+                    const auto xr = set.inputs[p][2 * k], xi = set.inputs[p][2 * k + 1];
+                    const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
+                    const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
+                    re = p == 0 ? pr : re + pr;
+                    im = p == 0 ? pi : im + pi;
+                }
+
+                set.accumulators[f][2 * k] = re;
+                set.accumulators[f][2 * k + 1] = im;
+            }
+    }
+
 #if defined(__GNUC__)
     using Floats = float __attribute__ ((vector_size (2 * binsPerStep * sizeof (float))));
     using Indices = int __attribute__ ((vector_size (2 * binsPerStep * sizeof (int))));
@@ -94,44 +116,12 @@ namespace
                 std::memcpy (set.accumulators[f] + 2 * k, &acc[f], sizeof (acc[f]));
         }
 
-        for (int k = vectorBins; k < set.numBins; ++k)
-            for (int f = 0; f < 3; ++f)
-            {
-                float re = 0.0f, im = 0.0f;
-
-                for (int p = 0; p < set.numPartitions; ++p)
-                {
-                    const auto xr = set.inputs[p][2 * k], xi = set.inputs[p][2 * k + 1];
-                    const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
-                    const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
-                    re = p == 0 ? pr : re + pr;
-                    im = p == 0 ? pi : im + pi;
-                }
-
-                set.accumulators[f][2 * k] = re;
-                set.accumulators[f][2 * k + 1] = im;
-            }
+        multiplyAccumulateBins (set, vectorBins, set.numBins);
     }
 #else
     inline void multiplyAccumulate (const SpectrumSet& set)
     {
-        for (int k = 0; k < set.numBins; ++k)
-            for (int f = 0; f < 3; ++f)
-            {
-                float re = 0.0f, im = 0.0f;
-
-                for (int p = 0; p < set.numPartitions; ++p)
-                {
-                    const auto xr = set.inputs[p][2 * k], xi = set.inputs[p][2 * k + 1];
-                    const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
-                    const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
-                    re = p == 0 ? pr : re + pr;
-                    im = p == 0 ? pi : im + pi;
-                }
-
-                set.accumulators[f][2 * k] = re;
-                set.accumulators[f][2 * k + 1] = im;
-            }
+        multiplyAccumulateBins (set, 0, set.numBins);
     }
 #endif
 
