@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnalysisFeeds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -26,6 +28,15 @@ public:
     virtual EditHistory& getEditHistory() = 0;
     /** The processor's preset manager; never null once the processor is constructed. */
     virtual qm::PresetManager* getPresetManager() = 0;
+
+    /** The analysis rings of the input and output; the caller switches each on and off through its
+        `active` flag. */
+    virtual qm::ScopeBuffer& getInputScope() = 0;
+    virtual qm::ScopeBuffer& getOutputScope() = 0;
+    virtual qm::PeakMeter& getInputPeakMeter() = 0;
+    virtual qm::PeakMeter& getOutputPeakMeter() = 0;
+    /** Whether the output clipped since the previous call; clears the indicator. */
+    virtual bool takeClipIndicator() = 0;
 
     /** The top of the band level display range in dB: 3, 6, 12 or 24. */
     virtual int getLevelViewDb() const = 0;

@@ -7,6 +7,8 @@
 namespace
 {
 constexpr int latencyTimerPeriodMs = 20;
+// Work-buffer capacity until a host prepares the processor.
+constexpr int defaultBlockSize = 512;
 } // namespace
 
 QuillmontAudioProcessor::QuillmontAudioProcessor() :
@@ -35,6 +37,10 @@ QuillmontAudioProcessor::QuillmontAudioProcessor() :
     }
 
     cachedValues.fill (std::numeric_limits<float>::quiet_NaN());
+
+    // Processing before the first prepareToPlay runs with these buffers at 48000 Hz.
+    ensureBlockSize (defaultBlockSize);
+    prepareDryDelay();
 }
 
 QuillmontAudioProcessor::~QuillmontAudioProcessor()
@@ -155,18 +161,6 @@ bool QuillmontAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
            && (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
-}
-
-void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
-{
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
-    preparedBlockSize = std::max (preparedBlockSize, maximumExpectedSamplesPerBlock);
-    setLatencySamples (pendingLatency.load());
-}
-
-void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
 }
 
 void QuillmontAudioProcessor::timerCallback()

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "AnalysisFeeds.h"
+#include "BandMixer.h"
+#include "BandStereoProcessor.h"
 #include "EditHistory.h"
+#include "GainStage.h"
 #include "LevelViewPreferences.h"
 #include "ParameterIds.h"
 #include "PresetManager.h"
 #include "ProductHost.h"
+#include "QuillCrossover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,7 +28,10 @@ public:
     void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    void reset() override;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -50,6 +58,11 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() override { return parameters; }
     EditHistory& getEditHistory() override { return editHistory; }
     qm::PresetManager* getPresetManager() override { return presetManager.get(); }
+    qm::ScopeBuffer& getInputScope() override { return inputScope; }
+    qm::ScopeBuffer& getOutputScope() override { return outputScope; }
+    qm::PeakMeter& getInputPeakMeter() override { return inputMeter; }
+    qm::PeakMeter& getOutputPeakMeter() override { return outputMeter; }
+    bool takeClipIndicator() override { return clipIndicator.exchange (false); }
 
     int getLevelViewDb() const override { return levelViewDb.load(); }
     void setLevelViewDb (int db) override;
@@ -78,12 +91,31 @@ public:
     juce::ChangeBroadcaster& getLevelViewBroadcaster() noexcept { return levelViewBroadcaster; }
 
     //==============================================================================
+    /** The output's correlation sums and stereo-scope rings, read by the product's meters. */
+    qm::CorrelationAccumulator& getCorrelation() noexcept { return correlation; }
+    qm::StereoScopeBuffer& getStereoScope() noexcept { return stereoScope; }
+
+    /** The crossover, for its latency figures. */
+    const qm::QuillCrossover& getCrossover() const noexcept { return crossover; }
+
+    //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     /** The 38 parameter IDs in parameter-index order, built once and kept until the module unloads. */
     static const juce::StringArray& getParameterIDs();
 
 private:
+    friend struct QuillmontAudioProcessorTestAccess;
+
+    /** Where the faded switch between the standard and the high-quality modes stands. */
+    enum class QualitySwitchState
+    {
+        Idle = 0,
+        FadingOut = 1,
+        Muted = 2,
+        FadingIn = 3
+    };
+
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
@@ -100,6 +132,31 @@ private:
                        juce::NormalisableRange<float> range,
                        float defaultValue,
                        std::function<juce::String (float, int)> valueToText);
+
+    //==============================================================================
+    void pollParameters() noexcept;
+    void parameterChanged (int index, float value) noexcept;
+    void updateBandStereoTargets (int band) noexcept;
+
+    void processChunk (float* left, float* right, int n) noexcept;
+    void processBandStereo (int n) noexcept;
+    void readDryDelay (const float* left, const float* right, int n) noexcept;
+    void updateQualitySwitch() noexcept;
+    void computeQualityGains (int n) noexcept;
+    void switchQualityModes() noexcept;
+    void clearSignalMemory() noexcept;
+    bool qualityRequestDiffers() const noexcept;
+    bool bypassActive() const noexcept;
+    bool crossoverLinearPhaseActive() const noexcept;
+    bool spreadHighQualityActive() const noexcept;
+    int activeLatency() const noexcept;
+
+    void ensureBlockSize (int n);
+    void prepareDryDelay();
+
+    //==============================================================================
+    /** A crossover frequency changed since the last crossover update. */
+    bool crossoverDirty = false;
 
     /** Built once the parameters and the edit history exist; destroyed last, after everything it
         reaches through ProductHost. */
@@ -121,12 +178,61 @@ private:
 
     EditHistory editHistory;
 
-    int preparedBlockSize = 512;
+    GainStage inputGain;
+    GainStage outputGain;
+    qm::QuillCrossover crossover;
+    BandStereoProcessor bandStereo;
+    BandMixer bandMixer;
+
+    std::array<juce::AudioBuffer<float>, qm::numBands> bandBuffers;
+    /** Refer into bandBuffers while band widths ramp in sub-blocks; they own no memory. */
+    std::array<juce::AudioBuffer<float>, qm::numBands> bandViews;
+    /** The chunk's input, delayed by the latency of the active modes. */
+    juce::AudioBuffer<float> dryBuffer;
+
+    std::array<juce::SmoothedValue<float>, qm::numBands> bandLevel;
+    std::array<juce::SmoothedValue<float>, qm::numBands> bandWidth;
+    float masterWidth = 1.0f;
+    float spreadAmount = 1.0f;
+    std::array<bool, qm::numBands> bandBypassed {};
+
+    QualitySwitchState qualityState = QualitySwitchState::Idle;
+    juce::SmoothedValue<float> qualityFade { 1.0f };
+    int qualityMuteRemaining = 0;
+    bool requestedCrossoverHQ = false;
+    bool requestedSpreadHQ = false;
+    /** Per-sample quality-switch gains of the current chunk. */
+    juce::AudioBuffer<float> fadeGains;
+
+    /** 1 = processed, 0 = dry. */
+    juce::SmoothedValue<float> bypassMix { 1.0f };
+
+    /** Power-of-two rings of the input, one per channel, sharing one write position. Sized for
+        the largest latency at the prepared rate, whichever modes are active. */
+    std::array<std::vector<float>, 2> dryDelay;
+    int dryDelayMask = 0;
+    int dryDelayWritePos = 0;
+
+    /** Set around a bypassed processing call. */
+    bool forceBypass = false;
+    /** The next block jumps the bypass and band smoothers to their targets. */
+    bool snapSmoothersPending = true;
+
+    /** Capacity of the work buffers and the longest chunk; 512 once constructed. */
+    int preparedBlockSize = 0;
     double sampleRate = 48000.0;
+
+    /** The output stage clipped since the editor last took the flag. */
+    std::atomic<bool> clipIndicator { false };
 
     /** Latency of the active high-quality modes in samples: written by the audio thread and by
         prepareToPlay, reported to the host by the timer. */
     std::atomic<int> pendingLatency { 0 };
+
+    qm::ScopeBuffer inputScope, outputScope;
+    qm::PeakMeter inputMeter, outputMeter;
+    qm::CorrelationAccumulator correlation;
+    qm::StereoScopeBuffer stereoScope;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmontAudioProcessor)
 };

@@ -1,0 +1,247 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace qm
+{
+class CrossoverDesignThread;
+
+/** The four-band stereo crossover.
+
+    Minimum-phase mode: each band is a chain of Linkwitz-Riley 4th-order (LR4) low- and high-pass
+    filters built from Butterworth sections plus one all-pass that aligns its phase with the other
+    branch of the split. The four bands sum to an all-pass: flat magnitude, not an identity. No
+    latency.
+
+    Linear-phase mode: three zero-phase FIR low-passes (frequency-sampled LR4 magnitudes) run as a
+    uniformly partitioned overlap-save convolution; the bands are differences of the filter outputs
+    and of the input delayed by the FIR centre, so they always sum to the input delayed by
+    firLatency + blockSize samples, whatever the filters are. New filters are designed on the
+    process-wide CrossoverDesignThread into a spare coefficient bank and crossfaded in over one
+    block by the audio thread, which never waits for the design thread.
+
+    prepare, the constructor and the destructor run on the message thread; process, setFrequencies,
+    setLinearPhase and reset on the audio thread. Only prepare allocates.
+*/
+class QuillCrossover : public juce::TimeSliceClient
+{
+public:
+    /** A value that everyone may read and only the crossover writes. Reads either as a plain value
+        (crossover.firLatency) or as a call (crossover.firLatency()). */
+    template <typename Value>
+    class Readable
+    {
+    public:
+        constexpr operator Value() const noexcept { return value; }
+        constexpr Value operator()() const noexcept { return value; }
+
+    private:
+        friend class QuillCrossover;
+        constexpr explicit Readable (Value initial) noexcept :
+            value (initial) {}
+        Readable& operator= (Value newValue) noexcept
+        {
+            value = newValue;
+            return *this;
+        }
+
+        Value value;
+    };
+
+    /** One second-order section in transposed direct form II, a0 normalised to 1. A default
+        section is the identity. */
+    struct Biquad
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        double s1 = 0.0, s2 = 0.0;
+    };
+
+    /** Analog prototype: up to four sections H(s) = (p0 + p1 s + p2 s^2) / (q0 + q1 s + q2 s^2)
+        with s normalised to the cutoff frequency. */
+    struct PrototypeTable
+    {
+        int count;
+        double rows[4][6];
+    };
+
+    static constexpr int maxSectionsPerBand = 10;
+    static constexpr int numBands = 4;
+    static constexpr int numSplits = 3;
+
+    /** Sections in series for both channels of one band; numSections is the same for both. */
+    struct BandChain
+    {
+        Biquad sections[2][maxSectionsPerBand];
+        int numSections = 0;
+    };
+
+    /** The second-order Butterworth low-pass 1 / (s^2 + sqrt 2 s + 1). */
+    static constexpr PrototypeTable butterworthPrototype { 1,
+                                                           { { 1.0, 0.0, 0.0, 1.0, 1.4142135623730951, 1.0 },
+                                                             {},
+                                                             {},
+                                                             {} } };
+
+    //==============================================================================
+    QuillCrossover();
+    ~QuillCrossover() override;
+
+    /** Sizes everything for the rate (not positive or not finite: 48000 Hz), designs both modes
+        for the given frequencies, clears all signal memory and registers with the design thread.
+        Message thread; the audio thread must not run meanwhile. */
+    void prepare (double newSampleRate, float f1, float f2, float f3);
+
+    /** Clamps to 10 Hz .. 0.49 x sample rate (NaN counts as below 10 Hz), makes the triple
+        ascending by raising the higher ones, and redesigns the minimum-phase chains when anything
+        changed, keeping their filter memory. Publishes the frequencies for the design thread.
+        Audio thread; allocates nothing. */
+    void setFrequencies (float f1, float f2, float f3);
+
+    /** Switches the mode; a change clears the signal memory. */
+    void setLinearPhase (bool on);
+
+    /** Clears all signal memory; coefficients, coefficient banks and frequencies stay. */
+    void reset();
+
+    /** Splits two input channels into the first two channels of four band buffers. In
+        linear-phase mode any number of samples per call gives the same output. */
+    void process (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
+
+    /** Called on the design thread: designs a published frequency change into the spare bank.
+        Returns the milliseconds until it wants to be called again. */
+    int useTimeSlice() override;
+
+    //==============================================================================
+    /** Writes the prototype's sections, prewarped to fc at the rate fs by the bilinear transform;
+        returns their count. fc is clamped to 1 Hz .. 0.4995 fs so the tangent stays finite. */
+    static int designBilinearSections (const PrototypeTable& prototype, bool highPass, double fc, double fs, Biquad* out);
+
+    /** The prewarped image of (s^2 - sqrt 2 s + 1) / (s^2 + sqrt 2 s + 1): the phase of an LR4
+        low-pass plus high-pass pair at fc. Returns 1 (one section). */
+    static int designButterworthAllPass (double fc, double fs, Biquad& out);
+
+    /** Magnitude of the prewarped LR4 low-pass at w radians per sample; 0 from Nyquist up. */
+    static double lr4Magnitude (double w, double fc, double fs);
+
+    /** Sample-rate factor of the linear-phase sizes: 1 up to 50 kHz, 2 up to 100 kHz, 4 above. */
+    static int sampleRateFactor (double rate) noexcept;
+
+    //==============================================================================
+    /** Linear-phase FIR centre delay L in samples; the mode delays by firLatency + blockSize. */
+    Readable<int> firLatency { 2048 };
+    /** Linear-phase block length B in samples. */
+    Readable<int> blockSize { 256 };
+    /** The active mode. */
+    Readable<bool> linearPhase { false };
+
+private:
+    friend struct QuillCrossoverTestAccess;
+
+    /** Buffers that the audio thread's transforms run on: aligned for FFTW's vector code. */
+    template <typename Value>
+    struct AlignedAllocator
+    {
+        using value_type = Value;
+        static constexpr std::align_val_t alignment { 64 };
+
+        AlignedAllocator() = default;
+        template <typename Other>
+        AlignedAllocator (const AlignedAllocator<Other>&) noexcept
+        {
+        }
+
+        Value* allocate (std::size_t n) { return static_cast<Value*> (::operator new (n * sizeof (Value), alignment)); }
+        void deallocate (Value* p, std::size_t) noexcept { ::operator delete (p, alignment); }
+
+        template <typename Other>
+        bool operator== (const AlignedAllocator<Other>&) const noexcept
+        {
+            return true;
+        }
+        template <typename Other>
+        bool operator!= (const AlignedAllocator<Other>&) const noexcept
+        {
+            return false;
+        }
+    };
+
+    using AlignedFloats = std::vector<float, AlignedAllocator<float>>;
+
+    /** Out-of-place real transforms on FFTW for the audio thread. FFTW's in-place real transforms,
+        which juce::dsp::FFT uses, allocate a buffer on every call; out-of-place ones never do.
+        Plans are made on construction only. Neither direction scales. */
+    class AudioTransform
+    {
+    public:
+        /** Runs on buffers aligned like AlignedFloats only. */
+        explicit AudioTransform (int order);
+        ~AudioTransform();
+
+        /** size real samples to size / 2 + 1 interleaved complex bins; the input is kept. */
+        void forward (const float* input, float* spectrum) const noexcept;
+        /** size / 2 + 1 complex bins to size real samples; the spectrum is overwritten. */
+        void inverse (float* spectrum, float* output) const noexcept;
+
+    private:
+        void* forwardPlan = nullptr;
+        void* inversePlan = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (AudioTransform)
+    };
+
+    void designMinimumPhase();
+    void setBandSections (int band, const Biquad* sections, int count);
+    void processMinimumPhase (const float* input, int channel, juce::AudioBuffer<float>* bands, int numSamples);
+
+    void designLinearPhase (int bank, float f1, float f2, float f3);
+    void processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
+    void processLinearPhaseBlock();
+    void convolvePartitions (int channel, int bank, std::array<AlignedFloats, numSplits>& destination);
+    float* filterSpectrum (int bank, int filter, int partition) noexcept;
+
+    //==============================================================================
+    BandChain bandChains[numBands];
+    double sampleRate = 48000.0;
+    float splitHz[numSplits] { 200.0f, 1000.0f, 5000.0f };
+    bool prepared = false;
+
+    int fftSize = 512;
+    int numPartitions = 17;
+    int spectrumSize = 514;
+
+    std::unique_ptr<AudioTransform> fft;
+    std::unique_ptr<juce::dsp::FFT> designFft, partitionFft;
+
+    std::vector<float> filterSpectra, inputSpectra;
+    int spectrumPos = 0;
+    std::array<AlignedFloats, 2> inputBlocks;
+    std::array<std::vector<float>, 2> dryRings;
+    int dryMask = 0;
+    int dryPos = 0;
+    std::array<std::array<std::vector<float>, numBands>, 2> bandBlocks;
+    int blockFill = 0;
+    int numChannels = 1;
+    AlignedFloats fftScratch;
+    std::array<AlignedFloats, numSplits> accumulators, pendingAccumulators;
+    std::vector<float> designSpectrum, designTaps;
+
+    std::atomic<int> activeBank { 0 };
+    std::atomic<bool> bankPending { false };
+    std::atomic<float> requestedHz[numSplits];
+    std::atomic<int> requestSeq { 0 };
+    std::atomic<float> designedHz[numSplits];
+
+    std::shared_ptr<CrossoverDesignThread> designThread;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillCrossover)
+};
+
+} // namespace qm

@@ -1,0 +1,436 @@
+// The linear-phase mode of QuillCrossover: filter design (design thread, or prepare) and the
+// partitioned convolution (audio thread).
+
+#include "QuillCrossover.h"
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace qm
+{
+namespace
+{
+    // LR4 low-pass magnitude 1 / (1 + r^4) for r = tan (w / 2) / tan (pi fc / fs); the
+    // design loop computes tan (w / 2) once per bin for all three cutoffs.
+    double lr4FromTangents (double binTangent, double cutoffTangent)
+    {
+        const auto r = binTangent / cutoffTangent;
+        const auto r2 = r * r;
+        return 1.0 / (1.0 + r2 * r2);
+    }
+
+    double cutoffTangent (double fc, double fs)
+    {
+        // The same clamp as the minimum-phase designers: keeps the tangent finite and positive.
+        constexpr double lowestHz = 1.0;
+        constexpr double highestRatio = 0.4995;
+        const auto clamped = ! (fc >= lowestHz) ? lowestHz : std::min (fc, highestRatio * fs);
+        return std::tan (juce::MathConstants<double>::pi * clamped / fs);
+    }
+
+    //==============================================================================
+    // The complex multiply-accumulate of the convolution, four bins per step. Every bin computes
+    // exactly re = xr hr - xi hi and im = xi hr + xr hi (as hr xr + hi (-xi) and hi xr + hr xi:
+    // the same products, negation and sums) and adds it to its accumulator in partition order, so
+    // the result does not depend on the vector width.
+    constexpr int binsPerStep = 4;
+
+    struct SpectrumSet
+    {
+        const float* inputs[32];
+        const float* filters[3][32];
+        float* accumulators[3];
+        int numPartitions, numBins;
+    };
+
+    // Bins one at a time, in the same summation order as the vector path.
+    inline void multiplyAccumulateBins (const SpectrumSet& set, int firstBin, int endBin)
+    {
+        for (int k = firstBin; k < endBin; ++k)
+            for (int f = 0; f < 3; ++f)
+            {
+                float re = 0.0f, im = 0.0f;
+
+                for (int p = 0; p < set.numPartitions; ++p)
+                {
+                    const auto xr = set.inputs[p][2 * k], xi = set.inputs[p][2 * k + 1];
+                    const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
+                    const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
+                    re = p == 0 ? pr : re + pr;
+                    im = p == 0 ? pi : im + pi;
+                }
+
+                set.accumulators[f][2 * k] = re;
+                set.accumulators[f][2 * k + 1] = im;
+            }
+    }
+
+#if defined(__GNUC__)
+    using Floats = float __attribute__ ((vector_size (2 * binsPerStep * sizeof (float))));
+    using Indices = int __attribute__ ((vector_size (2 * binsPerStep * sizeof (int))));
+
+    // Unaligned loads through an out-parameter: a vector returned by value would make GCC warn
+    // that the baseline and the wide build pass it differently.
+    inline __attribute__ ((always_inline)) void loadFloats (Floats& destination, const float* source)
+    {
+        std::memcpy (&destination, source, sizeof (destination));
+    }
+
+    inline __attribute__ ((always_inline)) void multiplyAccumulate (const SpectrumSet& set)
+    {
+        const Indices realParts { 0, 0, 2, 2, 4, 4, 6, 6 };
+        const Indices imaginaryParts { 1, 1, 3, 3, 5, 5, 7, 7 };
+        const Indices swapped { 1, 0, 3, 2, 5, 4, 7, 6 };
+        const Floats negateReal { -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f };
+        const auto vectorBins = (set.numBins / binsPerStep) * binsPerStep;
+
+        for (int k = 0; k < vectorBins; k += binsPerStep)
+        {
+            Floats acc[3], x, h;
+
+            // Each input spectrum is split once and shared by the three filters. The first
+            // partition writes, the others add, so the accumulators need no clearing.
+            const auto accumulate = [&] (int p, bool first)
+            {
+                loadFloats (x, set.inputs[p] + 2 * k);
+                const auto xr = __builtin_shuffle (x, realParts);
+                const auto xiSigned = __builtin_shuffle (x, imaginaryParts) * negateReal;
+
+                for (int f = 0; f < 3; ++f)
+                {
+                    loadFloats (h, set.filters[f][p] + 2 * k);
+                    const auto product = h * xr + __builtin_shuffle (h, swapped) * xiSigned;
+                    acc[f] = first ? product : acc[f] + product;
+                }
+            };
+
+            accumulate (0, true);
+
+            for (int p = 1; p < set.numPartitions; ++p)
+                accumulate (p, false);
+
+            for (int f = 0; f < 3; ++f)
+                std::memcpy (set.accumulators[f] + 2 * k, &acc[f], sizeof (acc[f]));
+        }
+
+        multiplyAccumulateBins (set, vectorBins, set.numBins);
+    }
+#else
+    inline void multiplyAccumulate (const SpectrumSet& set)
+    {
+        multiplyAccumulateBins (set, 0, set.numBins);
+    }
+#endif
+
+    void multiplyAccumulateBaseline (const SpectrumSet& set)
+    {
+        multiplyAccumulate (set);
+    }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // The same code for 256-bit vectors, chosen at run time; no FMA, which would change rounding.
+    __attribute__ ((target ("avx"))) void multiplyAccumulateWide (const SpectrumSet& set)
+    {
+        multiplyAccumulate (set);
+    }
+
+    const bool cpuHasWideVectors = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx") != 0;
+    }();
+#else
+    void multiplyAccumulateWide (const SpectrumSet& set)
+    {
+        multiplyAccumulate (set);
+    }
+
+    const bool cpuHasWideVectors = false;
+#endif
+} // namespace
+
+//==============================================================================
+namespace
+{
+    // FFTW's planner is not thread-safe. Planning happens in prepare, here and inside
+    // juce::dsp::FFT, possibly for several plug-in instances on different threads; FFTW's own
+    // lock covers every planner call in the process. Set once while the module loads.
+    const bool fftwPlannerIsThreadSafe = []
+    {
+        fftwf_make_planner_thread_safe();
+        return true;
+    }();
+} // namespace
+
+QuillCrossover::AudioTransform::AudioTransform (int order)
+{
+    jassert (fftwPlannerIsThreadSafe);
+    const auto size = 1 << order;
+
+    // Planned on aligned scratch arrays: the plans may use FFTW's aligned vector code, and run on
+    // any buffer with the same alignment later.
+    AlignedFloats real (static_cast<size_t> (size)), complex (static_cast<size_t> (size + 2));
+    forwardPlan = fftwf_plan_dft_r2c_1d (size, real.data(), reinterpret_cast<fftwf_complex*> (complex.data()), FFTW_ESTIMATE);
+    inversePlan = fftwf_plan_dft_c2r_1d (size, reinterpret_cast<fftwf_complex*> (complex.data()), real.data(), FFTW_ESTIMATE);
+    jassert (forwardPlan != nullptr && inversePlan != nullptr);
+}
+
+QuillCrossover::AudioTransform::~AudioTransform()
+{
+    fftwf_destroy_plan (static_cast<fftwf_plan> (forwardPlan));
+    fftwf_destroy_plan (static_cast<fftwf_plan> (inversePlan));
+}
+
+void QuillCrossover::AudioTransform::forward (const float* input, float* spectrum) const noexcept
+{
+    jassert (fftwf_alignment_of (const_cast<float*> (input)) == 0 && fftwf_alignment_of (spectrum) == 0);
+
+    // An out-of-place real-to-complex plan keeps its input, so the cast is safe.
+    fftwf_execute_dft_r2c (static_cast<fftwf_plan> (forwardPlan),
+                           const_cast<float*> (input),
+                           reinterpret_cast<fftwf_complex*> (spectrum));
+}
+
+void QuillCrossover::AudioTransform::inverse (float* spectrum, float* output) const noexcept
+{
+    jassert (fftwf_alignment_of (spectrum) == 0 && fftwf_alignment_of (output) == 0);
+    fftwf_execute_dft_c2r (static_cast<fftwf_plan> (inversePlan), reinterpret_cast<fftwf_complex*> (spectrum), output);
+}
+
+//==============================================================================
+double QuillCrossover::lr4Magnitude (double w, double fc, double fs)
+{
+    const auto halfW = w * 0.5;
+
+    if (halfW >= juce::MathConstants<double>::halfPi)
+        return 0.0;
+
+    return lr4FromTangents (std::tan (halfW), cutoffTangent (fc, fs));
+}
+
+float* QuillCrossover::filterSpectrum (int bank, int filter, int partition) noexcept
+{
+    const auto offset = ((bank * numSplits + filter) * numPartitions + partition) * spectrumSize;
+    return filterSpectra.data() + offset;
+}
+
+void QuillCrossover::designLinearPhase (int bank, float f1, float f2, float f3)
+{
+    jassert (designFft != nullptr && partitionFft != nullptr);
+
+    const auto L = static_cast<int> (firLatency);
+    const auto B = static_cast<int> (blockSize);
+    const auto N = fftSize;
+    const auto M = designFft->getSize();
+    const auto lastTap = 2 * L;
+    const auto fs = sampleRate;
+
+    const double tangents[numSplits] { cutoffTangent (f1, fs), cutoffTangent (f2, fs), cutoffTangent (f3, fs) };
+
+    for (int filter = 0; filter < numSplits; ++filter)
+    {
+        std::fill (designSpectrum.begin(), designSpectrum.end(), 0.0f);
+
+        // A real, even spectrum: the zero-phase response, sampled at M points.
+        for (int j = 0; j <= M / 2; ++j)
+        {
+            const auto w = j * juce::MathConstants<double>::twoPi / M;
+            const auto halfW = w * 0.5;
+            double magnitude = 0.0;
+
+            if (halfW < juce::MathConstants<double>::halfPi)
+            {
+                const auto binTangent = std::tan (halfW);
+                const auto m2 = lr4FromTangents (binTangent, tangents[1]);
+
+                if (filter == 0)
+                    magnitude = lr4FromTangents (binTangent, tangents[0]) * m2;
+                else if (filter == 1)
+                    magnitude = m2;
+                else
+                    magnitude = m2 + (1.0 - m2) * lr4FromTangents (binTangent, tangents[2]);
+            }
+
+            designSpectrum[static_cast<size_t> (2 * j)] = static_cast<float> (magnitude);
+        }
+
+        designFft->performRealOnlyInverseTransform (designSpectrum.data());
+
+        // Centred on tap L and cut to 2 L + 1 taps, no window.
+        for (int t = 0; t <= lastTap; ++t)
+            designTaps[static_cast<size_t> (t)] = designSpectrum[static_cast<size_t> ((t - L + M) % M)];
+
+        for (int p = 0; p < numPartitions; ++p)
+        {
+            std::fill (designSpectrum.begin(), designSpectrum.begin() + 2 * N, 0.0f);
+
+            const auto first = p * B;
+            const auto count = std::min (B, lastTap + 1 - first);
+
+            for (int t = 0; t < count; ++t)
+                designSpectrum[static_cast<size_t> (t)] = designTaps[static_cast<size_t> (first + t)];
+
+            partitionFft->performRealOnlyForwardTransform (designSpectrum.data(), true);
+            std::copy (designSpectrum.begin(), designSpectrum.begin() + spectrumSize, filterSpectrum (bank, filter, p));
+        }
+    }
+}
+
+//==============================================================================
+void QuillCrossover::processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples)
+{
+    const auto B = static_cast<int> (blockSize);
+    numChannels = 2;
+    int offset = 0;
+
+    // Every output sample comes from the block before the one being gathered, so calls of any
+    // length give the output of whole-block calls.
+    while (offset < numSamples)
+    {
+        const auto m = std::min (numSamples - offset, B - blockFill);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto ch = static_cast<size_t> (c);
+            std::copy (input[c] + offset, input[c] + offset + m, inputBlocks[ch].data() + B + blockFill);
+
+            for (int band = 0; band < numBands; ++band)
+            {
+                const auto* source = bandBlocks[ch][static_cast<size_t> (band)].data() + blockFill;
+                std::copy (source, source + m, bands[band].getWritePointer (c, offset));
+            }
+        }
+
+        blockFill += m;
+        offset += m;
+
+        if (blockFill == B)
+        {
+            processLinearPhaseBlock();
+            blockFill = 0;
+        }
+    }
+}
+
+void QuillCrossover::convolvePartitions (int channel,
+                                         int bank,
+                                         std::array<AlignedFloats, numSplits>& destination)
+{
+    SpectrumSet set;
+    jassert (numPartitions <= static_cast<int> (std::size (set.inputs)));
+    set.numPartitions = numPartitions;
+    set.numBins = fftSize / 2 + 1;
+
+    // Partition p meets the input spectrum of p blocks ago.
+    for (int p = 0; p < numPartitions; ++p)
+    {
+        const auto slot = (spectrumPos - p + numPartitions) % numPartitions;
+        set.inputs[p] = inputSpectra.data() + (channel * numPartitions + slot) * spectrumSize;
+
+        for (int f = 0; f < numSplits; ++f)
+            set.filters[f][p] = filterSpectrum (bank, f, p);
+    }
+
+    for (int f = 0; f < numSplits; ++f)
+        set.accumulators[f] = destination[static_cast<size_t> (f)].data();
+
+    if (cpuHasWideVectors)
+        multiplyAccumulateWide (set);
+    else
+        multiplyAccumulateBaseline (set);
+
+    // Overlap-save keeps samples B .. 2 B - 1 of each inverse transform, scaled by 1 / N, at the
+    // same place in the accumulator (whose spectrum is used up by then).
+    const auto B = static_cast<int> (blockSize);
+    const auto scale = 1.0f / static_cast<float> (fftSize);
+
+    for (auto* a : set.accumulators)
+    {
+        fft->inverse (a, fftScratch.data());
+
+        for (int k = B; k < 2 * B; ++k)
+            a[k] = fftScratch[static_cast<size_t> (k)] * scale;
+    }
+}
+
+void QuillCrossover::processLinearPhaseBlock()
+{
+    const auto L = static_cast<int> (firLatency);
+    const auto B = static_cast<int> (blockSize);
+    const auto N = fftSize;
+
+    const auto pending = bankPending.load();
+    const auto bank = activeBank.load();
+    auto startPos = dryPos;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto ch = static_cast<size_t> (c);
+        auto& block = inputBlocks[ch];
+
+        fft->forward (block.data(), fftScratch.data());
+        std::copy (fftScratch.begin(),
+                   fftScratch.begin() + spectrumSize,
+                   inputSpectra.begin() + (c * numPartitions + spectrumPos) * spectrumSize);
+
+        convolvePartitions (c, bank, accumulators);
+
+        // Takeover: one block that moves linearly from the old filters to the new ones and ends
+        // fully on the new ones. Each band stays a difference of filter outputs, so the band sum
+        // is the delayed input throughout.
+        if (pending)
+        {
+            convolvePartitions (c, 1 - bank, pendingAccumulators);
+
+            for (size_t f = 0; f < numSplits; ++f)
+            {
+                auto* current = accumulators[f].data() + B;
+                const auto* next = pendingAccumulators[f].data() + B;
+
+                for (int k = 0; k < B; ++k)
+                {
+                    const auto weight = static_cast<float> (k + 1) / static_cast<float> (B);
+                    current[k] += weight * (next[k] - current[k]);
+                }
+            }
+        }
+
+        const auto* y0 = accumulators[0].data() + B;
+        const auto* y1 = accumulators[1].data() + B;
+        const auto* y2 = accumulators[2].data() + B;
+        auto* ring = dryRings[ch].data();
+        const auto* newest = block.data() + B;
+        auto& out = bandBlocks[ch];
+        auto pos = startPos;
+
+        for (int k = 0; k < B; ++k)
+        {
+            pos = (pos + 1) & dryMask;
+            ring[pos] = newest[k];
+            const auto dry = ring[(pos - L) & dryMask];
+
+            out[0][static_cast<size_t> (k)] = y0[k];
+            out[1][static_cast<size_t> (k)] = y1[k] - y0[k];
+            out[2][static_cast<size_t> (k)] = y2[k] - y1[k];
+            out[3][static_cast<size_t> (k)] = dry - y2[k];
+        }
+
+        dryPos = pos;
+
+        // The gathered block becomes the history half of the next FFT frame.
+        std::copy (block.begin() + B, block.begin() + N, block.begin());
+    }
+
+    spectrumPos = (spectrumPos + 1) % numPartitions;
+
+    if (pending)
+    {
+        activeBank.store (1 - bank);
+        bankPending.store (false);
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,624 @@
+// The processor's audio path: the parameter poll and dispatch, block processing in chunks, the dry
+// delay, the faded quality switch, the bypass crossfade and the analysis feeds. Everything here
+// except prepareToPlay and the sizing helpers runs on the audio thread: no lock, no allocation.
+
+#include "QuillmontAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// Used when a host prepares with a rate that is not a positive finite number.
+constexpr double fallbackSampleRate = 48000.0;
+
+// Ramp lengths in seconds, floor (seconds x rate) samples each.
+constexpr double bandSmootherSeconds = 0.02;
+constexpr double qualityFadeSeconds = 0.01;
+constexpr double bypassSeconds = 0.03;
+
+// While band widths ramp, the band stereo processor runs in pieces of at most this many samples,
+// its widths updated before each piece: smooth enough for a 20 ms ramp at a fraction of the cost
+// of per-sample updates.
+constexpr int widthUpdateInterval = 32;
+
+// At and below this band level (dB) the band is silent.
+constexpr float bandLevelSilenceDb = -120.0f;
+
+// The linear-phase crossover's latency L + B per sample-rate factor k (2048 k + 256 k).
+constexpr int linearPhaseLatencyPerFactor = 2304;
+
+// The high-quality spread delays by round (rate x 5 ms) samples, never fewer than 8.
+constexpr double spreadLatencySeconds = 0.005;
+constexpr int minimumSpreadLatency = 8;
+
+/** A switch parameter is on from the middle of its 0..1 range up. */
+bool isOn (float value) noexcept
+{
+    return value >= 0.5f;
+}
+
+float clampToUnit (float value) noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, value);
+}
+
+size_t toIndex (int index) noexcept
+{
+    return static_cast<size_t> (index);
+}
+} // namespace
+
+//==============================================================================
+void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : fallbackSampleRate;
+
+    ensureBlockSize (maximumExpectedSamplesPerBlock);
+
+    // Redesigns only when the rate changed; the reset runs in any case.
+    bandStereo.setSampleRate (sampleRate);
+    bandStereo.reset();
+
+    crossover.prepare (sampleRate,
+                       rawValues[toIndex (qm::crossoverFirstIndex)]->load(),
+                       rawValues[toIndex (qm::crossoverFirstIndex + 1)]->load(),
+                       rawValues[toIndex (qm::crossoverFirstIndex + 2)]->load());
+
+    // While the host is stopped the quality modes switch at once, without a fade; caching the two
+    // values keeps the next poll from treating them as changes.
+    const auto spreadHQ = rawValues[toIndex (qm::spreadHQIndex)]->load();
+    const auto crossoverHQ = rawValues[toIndex (qm::crossoverHQIndex)]->load();
+    requestedSpreadHQ = isOn (spreadHQ);
+    requestedCrossoverHQ = isOn (crossoverHQ);
+    crossover.setLinearPhase (requestedCrossoverHQ);
+    bandStereo.setHighQuality (requestedSpreadHQ);
+    cachedValues[toIndex (qm::spreadHQIndex)] = spreadHQ;
+    cachedValues[toIndex (qm::crossoverHQIndex)] = crossoverHQ;
+
+    qualityState = QualitySwitchState::Idle;
+    qualityMuteRemaining = 0;
+    qualityFade.reset (sampleRate, qualityFadeSeconds);
+    qualityFade.setCurrentAndTargetValue (1.0f);
+
+    for (int band = 0; band < qm::numBands; ++band)
+    {
+        bandLevel[toIndex (band)].reset (sampleRate, bandSmootherSeconds);
+        bandWidth[toIndex (band)].reset (sampleRate, bandSmootherSeconds);
+    }
+
+    bypassMix.reset (sampleRate, bypassSeconds);
+    bypassMix.setCurrentAndTargetValue (isOn (rawValues[toIndex (qm::bypassIndex)]->load()) ? 0.0f : 1.0f);
+
+    prepareDryDelay();
+    snapSmoothersPending = true;
+
+    pendingLatency.store (activeLatency());
+    setLatencySamples (pendingLatency.load());
+}
+
+void QuillmontAudioProcessor::reset()
+{
+    clearSignalMemory();
+}
+
+void QuillmontAudioProcessor::ensureBlockSize (int n)
+{
+    const auto capacity = std::max (n, 1);
+
+    if (capacity <= preparedBlockSize)
+        return;
+
+    for (auto& bandBuffer : bandBuffers)
+        bandBuffer.setSize (2, capacity);
+
+    dryBuffer.setSize (2, capacity);
+    fadeGains.setSize (1, capacity);
+    preparedBlockSize = capacity;
+}
+
+void QuillmontAudioProcessor::prepareDryDelay()
+{
+    // Sized for both high-quality modes at the prepared rate, so a quality switch never resizes;
+    // the two extra samples keep the write position clear of the oldest sample read.
+    const auto factor = qm::QuillCrossover::sampleRateFactor (sampleRate);
+    const auto spreadLatency = std::max ({ static_cast<int> (std::lround (sampleRate * spreadLatencySeconds)),
+                                           minimumSpreadLatency,
+                                           static_cast<int> (bandStereo.firHalfLength) });
+    const auto size = juce::nextPowerOfTwo (factor * linearPhaseLatencyPerFactor + spreadLatency + 2);
+
+    for (auto& ring : dryDelay)
+        ring.assign (toIndex (size), 0.0f);
+
+    dryDelayMask = size - 1;
+    dryDelayWritePos = 0;
+}
+
+//==============================================================================
+void QuillmontAudioProcessor::pollParameters() noexcept
+{
+    for (int index = 0; index < qm::numParameters; ++index)
+    {
+        const auto value = rawValues[toIndex (index)]->load (std::memory_order_relaxed);
+
+        // A value that is not a number (a misbehaving host) is ignored, keeping the last applied
+        // one, rather than turning every later sample into NaN.
+        if (std::isnan (value))
+            continue;
+
+        auto& cached = cachedValues[toIndex (index)];
+
+        // != is also true when the cache entry is NaN, so the first poll applies every value.
+        if (value != cached)
+        {
+            // The cache is written first, so a dispatch that reads other cached values sees
+            // every value up to this index as new.
+            cached = value;
+            parameterChanged (index, value);
+        }
+    }
+
+    // Several frequency changes in one poll cost one redesign.
+    if (crossoverDirty)
+    {
+        crossoverDirty = false;
+        crossover.setFrequencies (cachedValues[toIndex (qm::crossoverFirstIndex)],
+                                  cachedValues[toIndex (qm::crossoverFirstIndex + 1)],
+                                  cachedValues[toIndex (qm::crossoverFirstIndex + 2)]);
+    }
+}
+
+void QuillmontAudioProcessor::parameterChanged (int index, float value) noexcept
+{
+    const auto bandOf = [index] (int firstIndex)
+    { return juce::jlimit (0, qm::numBands - 1, index - firstIndex); };
+
+    if (index >= qm::crossoverFirstIndex && index < qm::bandLevelFirstIndex)
+    {
+        crossoverDirty = true;
+    }
+    else if (index >= qm::bandLevelFirstIndex && index < qm::widthFirstIndex)
+    {
+        // dB to a linear gain, in single precision.
+        const auto gain = value <= bandLevelSilenceDb ? 0.0f : std::pow (10.0f, value / 20.0f);
+        bandLevel[toIndex (bandOf (qm::bandLevelFirstIndex))].setTargetValue (gain);
+    }
+    else if (index >= qm::widthFirstIndex && index < qm::spreadFirstIndex)
+    {
+        updateBandStereoTargets (bandOf (qm::widthFirstIndex));
+    }
+    else if (index >= qm::spreadFirstIndex && index < qm::soloFirstIndex)
+    {
+        updateBandStereoTargets (bandOf (qm::spreadFirstIndex));
+    }
+    else if (index >= qm::soloFirstIndex && index < qm::muteFirstIndex)
+    {
+        bandMixer.setSolo (value, bandOf (qm::soloFirstIndex));
+    }
+    else if (index >= qm::muteFirstIndex && index < qm::bandBypassFirstIndex)
+    {
+        bandMixer.setMute (value, bandOf (qm::muteFirstIndex));
+    }
+    else if (index >= qm::bandBypassFirstIndex && index < qm::monoBelowIndex)
+    {
+        const auto band = bandOf (qm::bandBypassFirstIndex);
+        bandBypassed[toIndex (band)] = isOn (value);
+        updateBandStereoTargets (band);
+    }
+    else
+    {
+        switch (index)
+        {
+            case qm::inputGainIndex:
+                inputGain.setGainDb (value);
+                break;
+            case qm::outputGainIndex:
+                outputGain.setGainDb (value);
+                break;
+            case qm::monoBelowIndex:
+                bandStereo.setSpreadMonoBelow (value);
+                break;
+            case qm::sourceMonoBelowIndex:
+                bandStereo.setSourceMonoBelow (value);
+                break;
+            case qm::spreadAmountIndex:
+                spreadAmount = clampToUnit (value);
+
+                for (int band = 0; band < qm::numBands; ++band)
+                    updateBandStereoTargets (band);
+
+                break;
+            case qm::masterWidthIndex:
+                masterWidth = clampToUnit (value);
+
+                for (int band = 0; band < qm::numBands; ++band)
+                    updateBandStereoTargets (band);
+
+                break;
+            case qm::spreadHQIndex:
+                requestedSpreadHQ = isOn (value);
+                break;
+            case qm::crossoverHQIndex:
+                requestedCrossoverHQ = isOn (value);
+                break;
+            case qm::limiterIndex:
+                outputGain.clipEnabled = isOn (value);
+                break;
+            default:
+                // "Bypass" is read from the cache by every block; "IO Link" is an editor behaviour.
+                break;
+        }
+    }
+}
+
+void QuillmontAudioProcessor::updateBandStereoTargets (int band) noexcept
+{
+    float width = 1.0f;
+    float spread = 0.0f;
+
+    if (! bandBypassed[toIndex (band)])
+    {
+        // A NaN entry is one the first poll has not reached yet: widths are applied before spreads.
+        const auto cachedWidth = cachedValues[toIndex (qm::widthFirstIndex + band)];
+        const auto cachedSpread = cachedValues[toIndex (qm::spreadFirstIndex + band)];
+        width = (std::isnan (cachedWidth) ? 1.0f : cachedWidth) * masterWidth;
+        spread = (std::isnan (cachedSpread) ? 0.0f : cachedSpread) * spreadAmount;
+    }
+
+    bandWidth[toIndex (band)].setTargetValue (clampToUnit (width));
+    bandStereo.setSpread (clampToUnit (spread), band);
+}
+
+//==============================================================================
+void QuillmontAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto previous = forceBypass;
+    forceBypass = true;
+    processBlock (buffer, midi);
+    forceBypass = previous;
+}
+
+void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    pollParameters();
+
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numChannels < 2)
+        return;
+
+    if (getTotalNumInputChannels() == 1)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    for (int channel = 2; channel < numChannels; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const auto bypassed = forceBypass || isOn (cachedValues[toIndex (qm::bypassIndex)]);
+    bypassMix.setTargetValue (bypassed ? 0.0f : 1.0f);
+
+    if (snapSmoothersPending)
+    {
+        bypassMix.setCurrentAndTargetValue (bypassMix.getTargetValue());
+
+        for (int band = 0; band < qm::numBands; ++band)
+        {
+            bandLevel[toIndex (band)].setCurrentAndTargetValue (bandLevel[toIndex (band)].getTargetValue());
+            bandWidth[toIndex (band)].setCurrentAndTargetValue (bandWidth[toIndex (band)].getTargetValue());
+        }
+
+        snapSmoothersPending = false;
+    }
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto n = std::min (numSamples - start, preparedBlockSize);
+        auto* chunkLeft = left + start;
+        auto* chunkRight = right + start;
+
+        processChunk (chunkLeft, chunkRight, n);
+
+        if (outputGain.clipped)
+            clipIndicator.store (true, std::memory_order_relaxed);
+
+        // x * 0 is 0 for every finite x and NaN otherwise, so one sum finds any bad sample.
+        float finiteCheck = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+            finiteCheck += chunkLeft[i] * 0.0f + chunkRight[i] * 0.0f;
+
+        if (! std::isfinite (finiteCheck))
+        {
+            clearSignalMemory();
+            juce::FloatVectorOperations::clear (chunkLeft, n);
+            juce::FloatVectorOperations::clear (chunkRight, n);
+        }
+    }
+}
+
+void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) noexcept
+{
+    readDryDelay (left, right, n);
+
+    updateQualitySwitch();
+    const auto qualityFading = qualityState != QualitySwitchState::Idle;
+
+    if (qualityFading)
+        computeQualityGains (n);
+
+    inputGain.processWithoutClip (left, right, n);
+
+    inputScope.write (left, right, n);
+    inputMeter.write (left, right, n);
+
+    const float* const input[] { left, right };
+    crossover.process (input, bandBuffers.data(), n);
+
+    for (int band = 0; band < qm::numBands; ++band)
+    {
+        auto& level = bandLevel[toIndex (band)];
+        auto* bandLeft = bandBuffers[toIndex (band)].getWritePointer (0);
+        auto* bandRight = bandBuffers[toIndex (band)].getWritePointer (1);
+
+        if (! level.isSmoothing())
+        {
+            const auto gain = level.getCurrentValue();
+
+            if (gain != 1.0f)
+            {
+                juce::FloatVectorOperations::multiply (bandLeft, gain, n);
+                juce::FloatVectorOperations::multiply (bandRight, gain, n);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto gain = level.getNextValue();
+                bandLeft[i] *= gain;
+                bandRight[i] *= gain;
+            }
+        }
+    }
+
+    processBandStereo (n);
+
+    bandMixer.mixBands (bandBuffers.data(), left, right, n);
+
+    const auto bypassing = bypassActive();
+    const auto* gains = fadeGains.getReadPointer (0);
+
+    if (qualityFading && ! bypassing)
+    {
+        juce::FloatVectorOperations::multiply (left, gains, n);
+        juce::FloatVectorOperations::multiply (right, gains, n);
+    }
+
+    outputGain.process (left, right, n);
+
+    if (bypassing)
+    {
+        const auto* dryLeft = dryBuffer.getReadPointer (0);
+        const auto* dryRight = dryBuffer.getReadPointer (1);
+
+        if (bypassMix.isSmoothing())
+        {
+            // Weighted as wet x g + dry x (1 - g), which lands exactly on either signal at the
+            // ends of the ramp and after it, for the rest of the chunk.
+            for (int i = 0; i < n; ++i)
+            {
+                const auto wet = bypassMix.getNextValue();
+                left[i] = left[i] * wet + dryLeft[i] * (1.0f - wet);
+                right[i] = right[i] * wet + dryRight[i] * (1.0f - wet);
+            }
+        }
+        else
+        {
+            juce::FloatVectorOperations::copy (left, dryLeft, n);
+            juce::FloatVectorOperations::copy (right, dryRight, n);
+        }
+
+        // While bypassing, the quality fade acts on the mix, so the dry signal dips with it too.
+        if (qualityFading)
+        {
+            juce::FloatVectorOperations::multiply (left, gains, n);
+            juce::FloatVectorOperations::multiply (right, gains, n);
+        }
+    }
+
+    outputScope.write (left, right, n);
+    outputMeter.write (left, right, n);
+    qm::accumulateCorrelation (correlation, left, right, n);
+    stereoScope.write (left, right, n);
+}
+
+void QuillmontAudioProcessor::processBandStereo (int n) noexcept
+{
+    const auto anyWidthMoving = std::any_of (bandWidth.begin(), bandWidth.end(), [] (const auto& width)
+                                             { return width.isSmoothing(); });
+
+    if (! anyWidthMoving)
+    {
+        for (int band = 0; band < qm::numBands; ++band)
+            bandStereo.setWidth (clampToUnit (bandWidth[toIndex (band)].getCurrentValue()), band);
+
+        bandStereo.process (bandBuffers.data(), n);
+        return;
+    }
+
+    for (int offset = 0; offset < n; offset += widthUpdateInterval)
+    {
+        const auto m = std::min (widthUpdateInterval, n - offset);
+
+        for (int band = 0; band < qm::numBands; ++band)
+        {
+            auto& width = bandWidth[toIndex (band)];
+            width.skip (m);
+            bandStereo.setWidth (clampToUnit (width.getCurrentValue()), band);
+            bandViews[toIndex (band)].setDataToReferTo (bandBuffers[toIndex (band)].getArrayOfWritePointers(), 2, offset, m);
+        }
+
+        bandStereo.process (bandViews.data(), m);
+    }
+}
+
+void QuillmontAudioProcessor::readDryDelay (const float* left, const float* right, int n) noexcept
+{
+    // Modes active at the start of the chunk; the ring is sized for the largest latency.
+    const auto delay = std::min (activeLatency(), dryDelayMask);
+    const float* inputs[] { left, right };
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto* ring = dryDelay[toIndex (channel)].data();
+        const auto* input = inputs[channel];
+        auto* dry = dryBuffer.getWritePointer (channel);
+        auto pos = dryDelayWritePos;
+
+        for (int i = 0; i < n; ++i)
+        {
+            pos = (pos + 1) & dryDelayMask;
+            ring[pos] = input[i];
+            dry[i] = ring[(pos - delay) & dryDelayMask];
+        }
+    }
+
+    dryDelayWritePos = (dryDelayWritePos + n) & dryDelayMask;
+}
+
+//==============================================================================
+void QuillmontAudioProcessor::updateQualitySwitch() noexcept
+{
+    switch (qualityState)
+    {
+        case QualitySwitchState::Idle:
+            if (qualityRequestDiffers())
+            {
+                qualityState = QualitySwitchState::FadingOut;
+                qualityFade.setTargetValue (0.0f);
+            }
+
+            break;
+
+        case QualitySwitchState::FadingOut:
+            if (! qualityFade.isSmoothing())
+            {
+                // A request withdrawn during the fade-out still fades back in, without a switch.
+                if (qualityRequestDiffers())
+                {
+                    switchQualityModes();
+                    qualityState = QualitySwitchState::Muted;
+                }
+                else
+                {
+                    qualityState = QualitySwitchState::FadingIn;
+                    qualityFade.setTargetValue (1.0f);
+                }
+            }
+
+            break;
+
+        case QualitySwitchState::Muted:
+        case QualitySwitchState::FadingIn:
+            break;
+    }
+}
+
+void QuillmontAudioProcessor::computeQualityGains (int n) noexcept
+{
+    auto* gains = fadeGains.getWritePointer (0);
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (qualityState == QualitySwitchState::Muted)
+        {
+            if (qualityMuteRemaining > 0)
+            {
+                gains[i] = 0.0f;
+                --qualityMuteRemaining;
+                continue;
+            }
+
+            qualityState = QualitySwitchState::FadingIn;
+            qualityFade.setTargetValue (1.0f);
+        }
+
+        switch (qualityState)
+        {
+            case QualitySwitchState::FadingOut:
+                gains[i] = qualityFade.getNextValue();
+                break;
+
+            case QualitySwitchState::FadingIn:
+                gains[i] = qualityFade.getNextValue();
+
+                if (! qualityFade.isSmoothing())
+                    qualityState = QualitySwitchState::Idle;
+
+                break;
+
+            case QualitySwitchState::Idle:
+            case QualitySwitchState::Muted:
+                // Back to Idle within this chunk: the rest passes at full level.
+                gains[i] = 1.0f;
+                break;
+        }
+    }
+}
+
+void QuillmontAudioProcessor::switchQualityModes() noexcept
+{
+    // Each setter resets its own filters when its mode changes.
+    if (crossoverLinearPhaseActive() != requestedCrossoverHQ)
+        crossover.setLinearPhase (requestedCrossoverHQ);
+
+    if (spreadHighQualityActive() != requestedSpreadHQ)
+        bandStereo.setHighQuality (requestedSpreadHQ);
+
+    pendingLatency.store (activeLatency());
+
+    // Silence until the new filters are full: a linear-phase crossover answers fully after its
+    // whole FIR (2L + 1 taps) has passed behind its block delay, the FIR Hilbert after 2A samples.
+    // A mode switched off needs no wait.
+    qualityMuteRemaining = (crossoverLinearPhaseActive() ? 2 * crossover.firLatency + crossover.blockSize : 0)
+                           + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
+}
+
+void QuillmontAudioProcessor::clearSignalMemory() noexcept
+{
+    crossover.reset();
+    bandStereo.reset();
+
+    for (auto& ring : dryDelay)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+}
+
+bool QuillmontAudioProcessor::qualityRequestDiffers() const noexcept
+{
+    return crossoverLinearPhaseActive() != requestedCrossoverHQ || spreadHighQualityActive() != requestedSpreadHQ;
+}
+
+bool QuillmontAudioProcessor::bypassActive() const noexcept
+{
+    return bypassMix.isSmoothing() || bypassMix.getTargetValue() < 1.0f;
+}
+
+bool QuillmontAudioProcessor::crossoverLinearPhaseActive() const noexcept
+{
+    return crossover.linearPhase;
+}
+
+bool QuillmontAudioProcessor::spreadHighQualityActive() const noexcept
+{
+    return bandStereo.highQuality;
+}
+
+int QuillmontAudioProcessor::activeLatency() const noexcept
+{
+    return (crossoverLinearPhaseActive() ? crossover.firLatency + crossover.blockSize : 0)
+           + (spreadHighQualityActive() ? static_cast<int> (bandStereo.firHalfLength) : 0);
+}

@@ -1,0 +1,199 @@
+#include "AllocationCounter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+// Replacing malloc is only safe where the C library offers its own entry points to forward to, and
+// never under a sanitizer, whose runtime replaces malloc itself.
+#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+    #define QUILLMONT_COUNT_MALLOC 1
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
+    void* __libc_memalign (size_t, size_t);
+}
+#else
+    #define QUILLMONT_COUNT_MALLOC 0
+#endif
+
+namespace
+{
+// Plain thread-locals without constructors: safe to touch from inside malloc at any time.
+thread_local bool armed = false;
+thread_local long allocations = 0;
+thread_local bool mallocSeen = false;
+
+void noteAllocation() noexcept
+{
+    if (armed)
+        ++allocations;
+}
+
+void noteMalloc() noexcept
+{
+    mallocSeen = true;
+    noteAllocation();
+}
+
+void* rawAllocate (size_t size) noexcept
+{
+#if QUILLMONT_COUNT_MALLOC
+    return __libc_malloc (size == 0 ? 1 : size);
+#else
+    return std::malloc (size == 0 ? 1 : size);
+#endif
+}
+
+void rawFree (void* pointer) noexcept
+{
+#if QUILLMONT_COUNT_MALLOC
+    __libc_free (pointer);
+#else
+    std::free (pointer);
+#endif
+}
+
+void* allocate (size_t size)
+{
+    noteAllocation();
+
+    if (auto* pointer = rawAllocate (size))
+        return pointer;
+
+    throw std::bad_alloc();
+}
+
+void* rawAllocateAligned (size_t alignment, size_t size) noexcept
+{
+#if QUILLMONT_COUNT_MALLOC
+    return __libc_memalign (alignment, size == 0 ? 1 : size);
+#else
+    // aligned_alloc wants a size that is a non-zero multiple of the alignment.
+    const auto rounded = (size + alignment - 1) / alignment * alignment;
+    return std::aligned_alloc (alignment, rounded == 0 ? alignment : rounded);
+#endif
+}
+
+void* allocateAligned (size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+
+    if (auto* pointer = rawAllocateAligned (static_cast<size_t> (alignment), size))
+        return pointer;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+namespace qm::testing
+{
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept
+{
+    allocations = 0;
+    armed = true;
+}
+
+ScopedAllocationCounter::~ScopedAllocationCounter()
+{
+    armed = false;
+}
+
+long ScopedAllocationCounter::count() const noexcept
+{
+    return allocations;
+}
+
+bool ScopedAllocationCounter::countsMalloc() noexcept
+{
+    mallocSeen = false;
+    void* volatile probe = std::malloc (16);
+    std::free (probe);
+    return mallocSeen;
+}
+} // namespace qm::testing
+
+//==============================================================================
+void* operator new (size_t size) { return allocate (size); }
+void* operator new[] (size_t size) { return allocate (size); }
+void* operator new (size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return rawAllocate (size);
+}
+
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return rawAllocate (size);
+}
+
+void operator delete (void* pointer) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, size_t) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, size_t) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, const std::nothrow_t&) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, std::align_val_t) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, std::align_val_t) noexcept { rawFree (pointer); }
+void operator delete (void* pointer, size_t, std::align_val_t) noexcept { rawFree (pointer); }
+void operator delete[] (void* pointer, size_t, std::align_val_t) noexcept { rawFree (pointer); }
+
+#if QUILLMONT_COUNT_MALLOC
+// Weak, so that another replacement linked into the same binary does not clash with these; that
+// one then wins, and countsMalloc() tells the tests that only operator new is counted here.
+extern "C"
+{
+    __attribute__ ((weak)) void* malloc (size_t size)
+    {
+        noteMalloc();
+        return __libc_malloc (size);
+    }
+
+    __attribute__ ((weak)) void* calloc (size_t count, size_t size)
+    {
+        noteMalloc();
+        return __libc_calloc (count, size);
+    }
+
+    __attribute__ ((weak)) void* realloc (void* pointer, size_t size)
+    {
+        noteMalloc();
+        return __libc_realloc (pointer, size);
+    }
+
+    __attribute__ ((weak)) void free (void* pointer)
+    {
+        __libc_free (pointer);
+    }
+
+    __attribute__ ((weak)) void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteMalloc();
+        return __libc_memalign (alignment, size);
+    }
+
+    __attribute__ ((weak)) void* memalign (size_t alignment, size_t size)
+    {
+        noteMalloc();
+        return __libc_memalign (alignment, size);
+    }
+
+    __attribute__ ((weak)) int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        // The C library's own checks: a power of two that is a multiple of sizeof (void*).
+        if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof (void*) != 0)
+            return EINVAL;
+
+        noteMalloc();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+}
+#endif

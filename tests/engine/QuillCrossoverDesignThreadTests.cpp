@@ -1,0 +1,284 @@
+#include "QuillCrossoverTestAccess.h"
+#include "QuillCrossoverTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using qm::QuillCrossover;
+using Access = qm::QuillCrossoverTestAccess;
+
+/** Polls until the condition holds or about five seconds have passed. */
+template <typename Condition>
+bool waitFor (Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
+
+std::vector<float> noise (int length, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> signal (static_cast<size_t> (length));
+
+    for (auto& x : signal)
+        x = random.nextFloat() * 2.0f - 1.0f;
+
+    return signal;
+}
+
+std::array<float, 3> triple (float a, float b, float c)
+{
+    return { a, b, c };
+}
+
+//==============================================================================
+// useTimeSlice row by row, called directly on a crossover taken off the thread.
+TEST (DesignTimeSlice, AnswersEveryCaseOfThePoll)
+{
+    QuillCrossover unprepared;
+    EXPECT_EQ (unprepared.useTimeSlice(), 5);
+    EXPECT_EQ (Access::designedHz (unprepared), triple (-1, -1, -1)) << "an unprepared crossover designs nothing";
+
+    QuillCrossover crossover;
+    crossover.prepare (48000.0, 200, 1000, 5000);
+    Access::unregister (crossover);
+
+    EXPECT_EQ (crossover.useTimeSlice(), 15) << "nothing changed";
+
+    crossover.setFrequencies (300, 1000, 5000);
+    const auto sequence = Access::requestSeq (crossover);
+    Access::setRequestSeq (crossover, sequence + 1);
+    EXPECT_EQ (crossover.useTimeSlice(), 1) << "the request is being written";
+    EXPECT_FALSE (Access::bankPending (crossover));
+
+    Access::setRequestSeq (crossover, sequence);
+    EXPECT_EQ (crossover.useTimeSlice(), 5) << "designed";
+    EXPECT_TRUE (Access::bankPending (crossover));
+    EXPECT_EQ (Access::designedHz (crossover), triple (300, 1000, 5000));
+    EXPECT_EQ (Access::activeBank (crossover), 0);
+
+    crossover.setFrequencies (400, 1000, 5000);
+    EXPECT_EQ (crossover.useTimeSlice(), 5) << "a design waits for takeover";
+    EXPECT_EQ (Access::designedHz (crossover), triple (300, 1000, 5000));
+}
+
+//==============================================================================
+TEST (ThreadedDesignThread, SharedByCrossoversAndStoppedWithTheLast)
+{
+    std::weak_ptr<qm::CrossoverDesignThread> first;
+
+    {
+        auto a = std::make_unique<QuillCrossover>();
+        auto b = std::make_unique<QuillCrossover>();
+        a->prepare (48000.0, 200, 1000, 5000);
+        b->prepare (44100.0, 300, 2000, 8000);
+
+        auto* thread = Access::designThread (*a);
+        ASSERT_NE (thread, nullptr);
+        EXPECT_EQ (Access::designThread (*b), thread);
+        EXPECT_EQ (thread->getThreadName(), "Quillmont crossover design");
+        EXPECT_TRUE (thread->isThreadRunning());
+        EXPECT_EQ (thread->getNumClients(), 2);
+
+        a->prepare (96000.0, 200, 1000, 5000);
+        EXPECT_EQ (thread->getNumClients(), 2) << "prepare again replaces the registration";
+
+        first = qm::getSharedDesignThread();
+        EXPECT_EQ (first.lock().get(), thread);
+
+        a.reset();
+        ASSERT_FALSE (first.expired()) << "the other crossover still holds the thread";
+        EXPECT_TRUE (thread->isThreadRunning());
+        EXPECT_EQ (thread->getNumClients(), 1);
+
+        b.reset();
+        EXPECT_TRUE (first.expired()) << "the last crossover stopped and deleted the thread";
+    }
+
+    QuillCrossover later;
+    auto* thread = Access::designThread (later);
+    ASSERT_NE (thread, nullptr);
+    EXPECT_TRUE (thread->isThreadRunning());
+    EXPECT_EQ (thread->getThreadName(), "Quillmont crossover design");
+    EXPECT_EQ (thread->getNumClients(), 0) << "not a client before prepare";
+}
+
+// A frequency change in linear-phase mode, while the audio side keeps running: the design thread
+// picks it up, and the next block crossfades from the old filters to the new ones; before, the
+// output is the old crossover's, after, exactly the new one's, and the band sum stays the input
+// delayed by L + B throughout.
+TEST (ThreadedLinearPhaseCrossover, FrequencyChangeIsDesignedAndFadedInOverOneBlock)
+{
+    QuillCrossover changing, oldSplits, newSplits;
+    changing.prepare (48000.0, 200, 1000, 5000);
+    oldSplits.prepare (48000.0, 200, 1000, 5000);
+    newSplits.prepare (48000.0, 300, 1000, 6000);
+
+    for (auto* x : { &changing, &oldSplits, &newSplits })
+        x->setLinearPhase (true);
+
+    constexpr int B = 256;
+    constexpr int latency = 2304;
+    const auto signal = noise (40 * B, 11);
+    std::array<qm::testing::BandSignals, 3> outputs;
+    int takeoverCall = -1;
+
+    for (auto& o : outputs)
+        for (auto& band : o)
+            band.resize (signal.size());
+
+    std::array<juce::AudioBuffer<float>, 4> bands;
+
+    for (auto& band : bands)
+        band.setSize (2, B);
+
+    for (int call = 0; call < 40; ++call)
+    {
+        if (call == 20)
+        {
+            changing.setFrequencies (300, 1000, 6000);
+            ASSERT_TRUE (waitFor ([&]
+                                  { return Access::bankPending (changing); }))
+                << "designed within the bound";
+            EXPECT_EQ (Access::designedHz (changing), triple (300, 1000, 6000));
+            EXPECT_EQ (Access::activeBank (changing), 0);
+            takeoverCall = call;
+        }
+
+        const float* input[2] { signal.data() + call * B, signal.data() + call * B };
+        QuillCrossover* crossovers[3] { &changing, &oldSplits, &newSplits };
+
+        for (size_t x = 0; x < 3; ++x)
+        {
+            crossovers[x]->process (input, bands.data(), B);
+
+            for (size_t b = 0; b < 4; ++b)
+                std::copy (bands[b].getReadPointer (0), bands[b].getReadPointer (0) + B, outputs[x][b].data() + call * B);
+        }
+
+        if (call == takeoverCall)
+        {
+            EXPECT_FALSE (Access::bankPending (changing)) << "taken over by the block that this call completed";
+            EXPECT_EQ (Access::activeBank (changing), 1);
+        }
+    }
+
+    // The takeover block ran at the end of call 20; its output is handed out during call 21.
+    const auto fadeStart = static_cast<size_t> ((takeoverCall + 1) * B);
+
+    for (size_t b = 0; b < 4; ++b)
+    {
+        for (size_t i = 0; i < fadeStart; ++i)
+            ASSERT_EQ (outputs[0][b][i], outputs[1][b][i]) << "band " << b + 1 << " before the fade, sample " << i;
+
+        for (size_t k = 0; k < B; ++k)
+        {
+            const auto weight = static_cast<float> (k + 1) / static_cast<float> (B);
+            const auto i = fadeStart + k;
+            const auto expected = outputs[1][b][i] + weight * (outputs[2][b][i] - outputs[1][b][i]);
+            ASSERT_NEAR (outputs[0][b][i], expected, 1.0e-5f) << "band " << b + 1 << " fade sample " << k;
+        }
+
+        for (size_t i = fadeStart + B; i < signal.size(); ++i)
+            ASSERT_EQ (outputs[0][b][i], outputs[2][b][i]) << "band " << b + 1 << " after the fade, sample " << i;
+    }
+
+    for (size_t i = latency; i < signal.size(); ++i)
+    {
+        const auto sum = outputs[0][0][i] + outputs[0][1][i] + outputs[0][2][i] + outputs[0][3][i];
+        ASSERT_NEAR (sum, signal[i - latency], 1.0e-5f) << "sample " << i;
+    }
+}
+
+// A design finished while the crossover runs minimum phase waits; a second change made meanwhile
+// is not designed until the first linear-phase block has taken the waiting one over.
+TEST (ThreadedLinearPhaseCrossover, DesignMadeInMinimumPhaseWaitsForFirstLinearPhaseBlock)
+{
+    QuillCrossover crossover, expected;
+    crossover.prepare (48000.0, 200, 1000, 5000);
+    expected.prepare (48000.0, 250, 1000, 5000);
+    expected.setLinearPhase (true);
+
+    crossover.setFrequencies (250, 1000, 5000);
+    ASSERT_TRUE (waitFor ([&]
+                          { return Access::bankPending (crossover); }));
+
+    crossover.setFrequencies (250, 1200, 5000);
+
+    // The thread polls every 5 ms while a design waits; give it a few polls to prove it holds off.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (40);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        ASSERT_TRUE (Access::bankPending (crossover));
+        ASSERT_EQ (Access::designedHz (crossover), triple (250, 1000, 5000));
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    // Back to the first change: whatever the thread does next, bank 1 is the 250 Hz design.
+    crossover.setFrequencies (250, 1000, 5000);
+    crossover.setLinearPhase (true);
+
+    const auto signal = noise (3000, 12);
+    std::array<juce::AudioBuffer<float>, 4> bands;
+
+    for (auto& band : bands)
+        band.setSize (2, 256);
+
+    const float* input[2] { signal.data(), signal.data() };
+    crossover.process (input, bands.data(), 256);
+    EXPECT_FALSE (Access::bankPending (crossover));
+    EXPECT_EQ (Access::activeBank (crossover), 1);
+
+    // From the second block on, the output is the waiting design's.
+    const std::vector<float> rest (signal.begin() + 256, signal.end());
+    const auto a = qm::testing::runCrossover (crossover, rest, 256);
+    qm::testing::runCrossover (expected, std::vector<float> (signal.begin(), signal.begin() + 256), 256);
+    const auto b = qm::testing::runCrossover (expected, rest, 256);
+
+    for (size_t band = 0; band < 4; ++band)
+        EXPECT_EQ (std::vector<float> (a[band].begin() + 256, a[band].end()),
+                   std::vector<float> (b[band].begin() + 256, b[band].end()))
+            << "band " << band + 1;
+}
+
+TEST (ThreadedLinearPhaseCrossover, LaterChangeIsDesignedAfterTakeover)
+{
+    QuillCrossover crossover;
+    crossover.prepare (96000.0, 200, 1000, 5000);
+    crossover.setLinearPhase (true);
+
+    std::array<juce::AudioBuffer<float>, 4> bands;
+
+    for (auto& band : bands)
+        band.setSize (2, 512);
+
+    const auto signal = noise (512, 13);
+    const float* input[2] { signal.data(), signal.data() };
+
+    for (const auto f2 : { 1500.0f, 2500.0f, 3500.0f })
+    {
+        crossover.setFrequencies (200, f2, 5000);
+        ASSERT_TRUE (waitFor ([&]
+                              { return Access::designedHz (crossover) == triple (200, f2, 5000); }));
+        ASSERT_TRUE (waitFor ([&]
+                              { return Access::bankPending (crossover); }));
+        const auto before = Access::activeBank (crossover);
+        crossover.process (input, bands.data(), 512);
+        EXPECT_EQ (Access::activeBank (crossover), 1 - before);
+        EXPECT_FALSE (Access::bankPending (crossover));
+    }
+}
+} // namespace

@@ -1,0 +1,143 @@
+// Allocation counting around the crossover's audio-thread calls. The counter sits under malloc
+// itself, so allocations inside FFTW (C code, no operator new) are caught too. Sanitizer builds
+// bring their own allocator and skip these tests.
+
+#include "QuillCrossoverTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+#if defined(__GLIBC__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+    #define QUILLMONT_COUNTS_ALLOCATIONS 1
+
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+thread_local bool countingAllocations = false;
+std::atomic<int> allocationCount { 0 };
+
+void noteAllocation()
+{
+    if (countingAllocations)
+        allocationCount.fetch_add (1);
+}
+} // namespace
+
+extern "C"
+{
+    void* malloc (size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    int posix_memalign (void** result, size_t alignment, size_t size) noexcept
+    {
+        noteAllocation();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* memalign (size_t alignment, size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+}
+#endif
+
+namespace
+{
+using qm::QuillCrossover;
+using Access = qm::QuillCrossoverTestAccess;
+
+/** Allocations made by this thread while the function runs. */
+template <typename Function>
+int allocationsDuring (Function&& function)
+{
+#if QUILLMONT_COUNTS_ALLOCATIONS
+    allocationCount.store (0);
+    countingAllocations = true;
+    function();
+    countingAllocations = false;
+    return allocationCount.load();
+#else
+    function();
+    return 0;
+#endif
+}
+
+class CrossoverAllocations : public ::testing::TestWithParam<double>
+{
+protected:
+    void SetUp() override
+    {
+#if ! QUILLMONT_COUNTS_ALLOCATIONS
+        GTEST_SKIP() << "allocations are counted with the system allocator only";
+#endif
+    }
+};
+
+TEST_P (CrossoverAllocations, AudioThreadCallsAllocateNothing)
+{
+    // The counter itself must see an allocation, or a zero below would prove nothing.
+    ASSERT_GT (allocationsDuring ([]
+                                  {
+                                      void* volatile block = std::malloc (16);
+                                      std::free (block); }),
+               0);
+
+    QuillCrossover crossover;
+    crossover.prepare (GetParam(), 200, 1000, 5000);
+    Access::unregister (crossover);
+
+    std::array<juce::AudioBuffer<float>, 4> bands;
+
+    for (auto& band : bands)
+        band.setSize (2, 2048);
+
+    std::vector<float> signal (2048, 0.25f);
+    const float* input[2] { signal.data(), signal.data() };
+
+    EXPECT_EQ (allocationsDuring ([&]
+                                  {
+                                      crossover.process (input, bands.data(), 2048);
+                                      crossover.setFrequencies (300, 2000, 9000);
+                                      crossover.process (input, bands.data(), 100);
+                                      crossover.reset(); }),
+               0)
+        << "minimum phase";
+
+    EXPECT_EQ (allocationsDuring ([&]
+                                  {
+                                      crossover.setLinearPhase (true);
+
+                                      for (const auto length : { 1, 63, 2048, 700 })
+                                          crossover.process (input, bands.data(), length); }),
+               0)
+        << "linear phase";
+
+    Access::designSpareBank (crossover, 250, 1500, 6000);
+    EXPECT_EQ (allocationsDuring ([&]
+                                  { crossover.process (input, bands.data(), 2048); }),
+               0)
+        << "takeover";
+    EXPECT_FALSE (Access::bankPending (crossover));
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, CrossoverAllocations, ::testing::Values (44100.0, 96000.0, 192000.0));
+} // namespace
