@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "host/PluginLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,26 @@ bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer)
         }
 
     return true;
+}
+
+int waitForHostLatency (juce::AudioPluginInstance& instance, int expected, int blockSizeToProcess)
+{
+    juce::AudioBuffer<float> block (2, juce::jmax (1, blockSizeToProcess));
+    juce::MidiBuffer midi;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (instance.getLatencySamples() != expected && juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (blockSizeToProcess > 0)
+        {
+            block.clear();
+            instance.processBlock (block, midi);
+        }
+
+        dispatchHostMessages (1);
+    }
+
+    return instance.getLatencySamples();
 }
 
 juce::StringArray currentValueTexts (juce::AudioProcessor& processor)

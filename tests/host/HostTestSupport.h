@@ -20,6 +20,11 @@ juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& instance, c
 /** True when every sample is finite and none is denormal. */
 bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);
 
+/** Runs the host's message loop, processing silent blocks of the given size in between when it is
+    not zero, until the host's view of the latency is the expected one or ten seconds have passed;
+    returns the host's view then. */
+int waitForHostLatency (juce::AudioPluginInstance& instance, int expected, int blockSizeToProcess);
+
 /** The host-visible value texts of every parameter, in host order. */
 juce::StringArray currentValueTexts (juce::AudioProcessor& processor);
 
