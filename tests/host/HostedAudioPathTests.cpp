@@ -1,4 +1,4 @@
-// The audio path and the default preset of the built bundle, as a VST3 host sees them.
+// The audio path of the built bundle, as a VST3 host sees it.
 #include "HostTestSupport.h"
 #include "host/AudioFiles.h"
 #include "host/PluginLatency.h"
