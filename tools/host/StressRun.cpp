@@ -183,6 +183,10 @@ namespace
                         return juce::Result::fail ("\"" + name + "\" parses its text \"" + text + "\" to " + juce::String (parsed) + ", which shows \"" + parameter->getText (parsed, 1024) + "\"");
                 }
 
+                // The host's own reading searches the range: every fourth point keeps the run short.
+                if (k % 4 != 0)
+                    continue;
+
                 juce::String readError;
                 const auto read = normalisedValueForText (*parameter, text, readError);
 

@@ -19,9 +19,9 @@ struct StressCheck
     - "automation": at 44.1, 48 and 96 kHz, block sizes from 1 to 4096 (powers of two and others),
       random parameter values before every block, loud, quiet and denormal input: no NaN, infinity
       or denormal in the output;
-    - "sweep": every parameter across its range in 201 steps, each text read back by the host and,
-      where the plug-in's own parser reads the parameter's texts (at both ends and three points
-      between), parsed again by the plug-in to a value that shows the same text;
+    - "sweep": every parameter across its range in 201 steps, each text parsed again by the plug-in
+      to a value that shows the same text where the plug-in's own parser reads the parameter's texts
+      (at both ends and three points between), and every fourth text read back by the host;
     - "state": state get, set, get gives identical bytes, also through a new instance;
     - "threads": parameters set from a second thread while the audio thread processes;
     - "instances": several instances created and destroyed in a row, and several alive at once;
