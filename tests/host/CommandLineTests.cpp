@@ -81,6 +81,28 @@ namespace
         EXPECT_TRUE (loaded.text.contains ("Output Limiter              Off")) << loaded.text;
     }
 
+    TEST_F (CommandLineFiles, ToneWritesAStereoTestSignal)
+    {
+        const auto result = runQuillhost ({ "tone", output.getFullPathName(), "--rate", "44100", "--seconds", "0.5" }, Stream::standardOutput);
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+
+        juce::String error;
+        const auto written = readAudioFile (output, error);
+        ASSERT_TRUE (written.has_value()) << error;
+        EXPECT_EQ (written->samples.getNumChannels(), 2);
+        EXPECT_EQ (written->samples.getNumSamples(), 22050);
+        EXPECT_EQ (written->sampleRate, 44100.0);
+
+        // Some side content for the plug-in to work on, at a level that leaves headroom.
+        float sideEnergy = 0.0f;
+
+        for (int i = 0; i < written->samples.getNumSamples(); ++i)
+            sideEnergy += std::abs (written->samples.getSample (0, i) - written->samples.getSample (1, i));
+
+        EXPECT_GT (sideEnergy, 0.0f);
+        EXPECT_LT (written->samples.getMagnitude (0, written->samples.getNumSamples()), 1.0f);
+    }
+
     //==============================================================================
     struct ErrorCase
     {
@@ -146,6 +168,12 @@ namespace
         { "StressWithoutBundle", [] (const CommandLineFiles& f)
           { return juce::StringArray { "stress", f.scratch.file ("None.vst3").getFullPathName() }; },
           "no such VST3 bundle" },
+        { "NoCommand", [] (const CommandLineFiles&)
+          { return juce::StringArray {}; },
+          "no command given" },
+        { "ToneOfZeroSeconds", [] (const CommandLineFiles& f)
+          { return juce::StringArray { "tone", f.output.getFullPathName(), "--seconds", "0" }; },
+          "--seconds must lie above 0" },
         { "UnknownCommand", [] (const CommandLineFiles&)
           { return juce::StringArray { "play", bundlePath }; },
           "unknown command \"play\"" },
