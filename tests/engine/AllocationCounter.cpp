@@ -146,46 +146,44 @@ void operator delete (void* pointer, size_t, std::align_val_t) noexcept { rawFre
 void operator delete[] (void* pointer, size_t, std::align_val_t) noexcept { rawFree (pointer); }
 
 #if QUILLMONT_COUNT_MALLOC
-// Weak, so that another replacement linked into the same binary does not clash with these; that
-// one then wins, and countsMalloc() tells the tests that only operator new is counted here.
 extern "C"
 {
-    __attribute__ ((weak)) void* malloc (size_t size)
+    void* malloc (size_t size)
     {
         noteMalloc();
         return __libc_malloc (size);
     }
 
-    __attribute__ ((weak)) void* calloc (size_t count, size_t size)
+    void* calloc (size_t count, size_t size)
     {
         noteMalloc();
         return __libc_calloc (count, size);
     }
 
-    __attribute__ ((weak)) void* realloc (void* pointer, size_t size)
+    void* realloc (void* pointer, size_t size)
     {
         noteMalloc();
         return __libc_realloc (pointer, size);
     }
 
-    __attribute__ ((weak)) void free (void* pointer)
+    void free (void* pointer)
     {
         __libc_free (pointer);
     }
 
-    __attribute__ ((weak)) void* aligned_alloc (size_t alignment, size_t size)
+    void* aligned_alloc (size_t alignment, size_t size)
     {
         noteMalloc();
         return __libc_memalign (alignment, size);
     }
 
-    __attribute__ ((weak)) void* memalign (size_t alignment, size_t size)
+    void* memalign (size_t alignment, size_t size)
     {
         noteMalloc();
         return __libc_memalign (alignment, size);
     }
 
-    __attribute__ ((weak)) int posix_memalign (void** result, size_t alignment, size_t size)
+    int posix_memalign (void** result, size_t alignment, size_t size)
     {
         // The C library's own checks: a power of two that is a multiple of sizeof (void*).
         if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof (void*) != 0)

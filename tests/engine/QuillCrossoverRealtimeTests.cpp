@@ -1,64 +1,13 @@
-// Allocation counting around the crossover's audio-thread calls. The counter sits under malloc
-// itself, so allocations inside FFTW (C code, no operator new) are caught too. Sanitizer builds
-// bring their own allocator and skip these tests.
+// Allocation counting around the crossover's audio-thread calls. The shared counter sits under
+// malloc itself, so allocations inside FFTW (C code, no operator new) are caught too. Sanitizer
+// builds bring their own allocator and skip these tests.
 
+#include "AllocationCounter.h"
 #include "QuillCrossoverTestAccess.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdlib>
-
-#if defined(__GLIBC__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
-    #define QUILLMONT_COUNTS_ALLOCATIONS 1
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationCount { 0 };
-
-void noteAllocation()
-{
-    if (countingAllocations)
-        allocationCount.fetch_add (1);
-}
-} // namespace
-
-extern "C"
-{
-    void* malloc (size_t size) noexcept
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    int posix_memalign (void** result, size_t alignment, size_t size) noexcept
-    {
-        noteAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-
-    void* aligned_alloc (size_t alignment, size_t size) noexcept
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* memalign (size_t alignment, size_t size) noexcept
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-}
-#endif
 
 namespace
 {
@@ -67,18 +16,11 @@ using Access = qm::QuillCrossoverTestAccess;
 
 /** Allocations made by this thread while the function runs. */
 template <typename Function>
-int allocationsDuring (Function&& function)
+long allocationsDuring (Function&& function)
 {
-#if QUILLMONT_COUNTS_ALLOCATIONS
-    allocationCount.store (0);
-    countingAllocations = true;
+    qm::testing::ScopedAllocationCounter counter;
     function();
-    countingAllocations = false;
-    return allocationCount.load();
-#else
-    function();
-    return 0;
-#endif
+    return counter.count();
 }
 
 class CrossoverAllocations : public ::testing::TestWithParam<double>
@@ -86,9 +28,8 @@ class CrossoverAllocations : public ::testing::TestWithParam<double>
 protected:
     void SetUp() override
     {
-#if ! QUILLMONT_COUNTS_ALLOCATIONS
-        GTEST_SKIP() << "allocations are counted with the system allocator only";
-#endif
+        if (! qm::testing::ScopedAllocationCounter::countsMalloc())
+            GTEST_SKIP() << "allocations are counted with the system allocator only";
     }
 };
 
