@@ -165,6 +165,14 @@ bool QuillmontAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 void QuillmontAudioProcessor::timerCallback()
 {
+    reportLatency();
+}
+
+void QuillmontAudioProcessor::reportLatency()
+{
+    // The host prepares on its own thread while the timer runs on the message thread; in a host
+    // without a run loop the two really are concurrent, so the reported value is guarded.
+    const juce::ScopedLock lock (latencyReportLock);
     const auto latency = pendingLatency.load();
 
     if (latency != getLatencySamples())

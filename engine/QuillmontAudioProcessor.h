@@ -117,6 +117,9 @@ private:
     };
 
     void timerCallback() override;
+    /** Tells the host the latency of the active modes when it differs from what it was told last.
+        Never called on the audio thread. */
+    void reportLatency();
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** Exchanges the lock mask and tells the host when it changed. */
@@ -228,6 +231,8 @@ private:
     /** Latency of the active high-quality modes in samples: written by the audio thread and by
         prepareToPlay, reported to the host by the timer. */
     std::atomic<int> pendingLatency { 0 };
+    /** Serialises the latency reports of prepareToPlay and the timer; the audio thread never takes it. */
+    juce::CriticalSection latencyReportLock;
 
     qm::ScopeBuffer inputScope, outputScope;
     qm::PeakMeter inputMeter, outputMeter;

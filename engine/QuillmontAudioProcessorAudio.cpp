@@ -93,7 +93,7 @@ void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     snapSmoothersPending = true;
 
     pendingLatency.store (activeLatency());
-    setLatencySamples (pendingLatency.load());
+    reportLatency();
 }
 
 void QuillmontAudioProcessor::reset()
