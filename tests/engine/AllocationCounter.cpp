@@ -33,11 +33,13 @@ void noteAllocation() noexcept
         ++allocations;
 }
 
+#if QUILLMONT_COUNT_MALLOC
 void noteMalloc() noexcept
 {
     mallocSeen = true;
     noteAllocation();
 }
+#endif
 
 void* rawAllocate (size_t size) noexcept
 {
