@@ -1,5 +1,7 @@
 #include "LevelViewPreferences.h"
 
+#include "ProcessWideInstance.h"
+
 #include <cmath>
 
 namespace
@@ -36,22 +38,10 @@ LevelViewPreferences::~LevelViewPreferences() = default;
 
 std::shared_ptr<LevelViewPreferences> LevelViewPreferences::getShared()
 {
-    struct Holder
-    {
-        juce::SpinLock lock;
-        std::weak_ptr<LevelViewPreferences> instance;
-    };
+    static qm::ProcessWideInstance<LevelViewPreferences> holder;
 
-    static Holder holder;
-
-    const juce::SpinLock::ScopedLockType scopedLock (holder.lock);
-
-    if (auto live = holder.instance.lock())
-        return live;
-
-    auto created = std::make_shared<LevelViewPreferences>();
-    holder.instance = created;
-    return created;
+    return holder.getOrCreate ([]
+                               { return std::make_shared<LevelViewPreferences>(); });
 }
 
 juce::File LevelViewPreferences::getDefaultSettingsFile()

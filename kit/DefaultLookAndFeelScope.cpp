@@ -2,21 +2,17 @@
 
 #include "Typefaces.h"
 
+#include "ProcessWideInstance.h"
+
 namespace mw::ui
 {
 std::shared_ptr<DefaultLookAndFeelScope> DefaultLookAndFeelScope::acquire()
 {
-    static juce::SpinLock lock;
-    static std::weak_ptr<DefaultLookAndFeelScope> current;
+    static qm::ProcessWideInstance<DefaultLookAndFeelScope> holder;
 
-    const juce::SpinLock::ScopedLockType scopedLock (lock);
-
-    if (auto existing = current.lock())
-        return existing;
-
-    std::shared_ptr<DefaultLookAndFeelScope> scope (new DefaultLookAndFeelScope());
-    current = scope;
-    return scope;
+    // The constructor is private: std::make_shared cannot reach it.
+    return holder.getOrCreate ([]
+                               { return std::shared_ptr<DefaultLookAndFeelScope> (new DefaultLookAndFeelScope()); });
 }
 
 DefaultLookAndFeelScope::DefaultLookAndFeelScope()
