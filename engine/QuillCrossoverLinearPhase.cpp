@@ -68,7 +68,8 @@ namespace
             }
     }
 
-#if defined(__GNUC__)
+// GCC's vector extensions; other compilers take the scalar loop below.
+#if defined(__GNUC__) && ! defined(__clang__)
     using Floats = float __attribute__ ((vector_size (2 * binsPerStep * sizeof (float))));
     using Indices = int __attribute__ ((vector_size (2 * binsPerStep * sizeof (int))));
 
