@@ -1,5 +1,7 @@
 #include "BandStereoProcessor.h"
 
+#include "CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,7 +32,7 @@ constexpr double firHalfLengthSeconds = 0.005;
 constexpr int minimumFirHalfLength = 8;
 /** Hilbert outputs computed together: enough independent sums to hide the add latency with
     two-lane and four-lane vectors alike, few enough to stay in registers. */
-constexpr int hilbertGroupSize = 16;
+constexpr int hilbertGroupSize = 32;
 
 /** Moves value toward target by at most step, landing exactly on it. */
 inline double rampToward (double value, double target, double step) noexcept
@@ -67,12 +69,12 @@ inline double runAllPassChain (const std::array<double, 4>& c, double* state, do
     store of every output as well. Each output's sum runs over the taps in order, whatever the
     grouping. The last group may run past numSamples (the window holds a whole FIR block); those
     results are dropped. */
-void runHilbertKernel (const double* window,
-                       const double* coefficients,
-                       size_t numTaps,
-                       int halfLength,
-                       double* output,
-                       int numSamples) noexcept
+inline __attribute__ ((always_inline)) void hilbertKernel (const double* window,
+                                                           const double* coefficients,
+                                                           size_t numTaps,
+                                                           int halfLength,
+                                                           double* output,
+                                                           int numSamples) noexcept
 {
     constexpr int group = hilbertGroupSize;
 
@@ -93,6 +95,25 @@ void runHilbertKernel (const double* window,
 
         std::copy_n (sum, std::min (group, numSamples - start), output + start);
     }
+}
+
+void runHilbertKernelBaseline (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
+{
+    hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
+}
+
+// The same sums for 256-bit vectors, chosen at run time; the results are identical.
+QUILLMONT_WIDE_VECTORS void runHilbertKernelWide (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
+{
+    hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
+}
+
+void runHilbertKernel (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
+{
+    if (qm::cpuHasWideVectors())
+        runHilbertKernelWide (window, coefficients, numTaps, halfLength, output, numSamples);
+    else
+        runHilbertKernelBaseline (window, coefficients, numTaps, halfLength, output, numSamples);
 }
 
 bool isBandIndex (int band) noexcept

@@ -1,5 +1,7 @@
 #include "QuillCrossover.h"
 
+#include "CpuFeatures.h"
+
 #include "CrossoverDesignThread.h"
 
 #include <cmath>
@@ -116,37 +118,20 @@ namespace
         runLanes<numSections> (chain, input, outputs, numSamples);
     }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    // The same code compiled for 256-bit vectors, chosen at run time; the module itself stays
-    // built for the baseline processor. No FMA: contraction would change the rounding.
+    // The same code compiled for 256-bit vectors, chosen at run time.
     template <int numSections>
-    __attribute__ ((target ("avx"))) void runLanesWide (LaneChain& chain,
-                                                        const float* input,
-                                                        float* const* outputs,
-                                                        int numSamples)
+    QUILLMONT_WIDE_VECTORS void runLanesWide (LaneChain& chain,
+                                              const float* input,
+                                              float* const* outputs,
+                                              int numSamples)
     {
         runLanes<numSections> (chain, input, outputs, numSamples);
     }
-
-    const bool cpuHasWideVectors = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx") != 0;
-    }();
-#else
-    template <int numSections>
-    void runLanesWide (LaneChain& chain, const float* input, float* const* outputs, int numSamples)
-    {
-        runLanes<numSections> (chain, input, outputs, numSamples);
-    }
-
-    const bool cpuHasWideVectors = false;
-#endif
 
     template <int numSections>
     void runLaneChain (LaneChain& chain, const float* input, float* const* outputs, int numSamples)
     {
-        if (cpuHasWideVectors)
+        if (cpuHasWideVectors())
             runLanesWide<numSections> (chain, input, outputs, numSamples);
         else
             runLanesBaseline<numSections> (chain, input, outputs, numSamples);

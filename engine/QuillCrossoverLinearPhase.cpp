@@ -3,6 +3,8 @@
 
 #include "QuillCrossover.h"
 
+#include "CpuFeatures.h"
+
 #include <fftw3.h>
 
 #include <cmath>
@@ -131,26 +133,11 @@ namespace
         multiplyAccumulate (set);
     }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    // The same code for 256-bit vectors, chosen at run time; no FMA, which would change rounding.
-    __attribute__ ((target ("avx"))) void multiplyAccumulateWide (const SpectrumSet& set)
+    // The same code for 256-bit vectors, chosen at run time.
+    QUILLMONT_WIDE_VECTORS void multiplyAccumulateWide (const SpectrumSet& set)
     {
         multiplyAccumulate (set);
     }
-
-    const bool cpuHasWideVectors = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx") != 0;
-    }();
-#else
-    void multiplyAccumulateWide (const SpectrumSet& set)
-    {
-        multiplyAccumulate (set);
-    }
-
-    const bool cpuHasWideVectors = false;
-#endif
 } // namespace
 
 //==============================================================================
@@ -338,7 +325,7 @@ void QuillCrossover::convolvePartitions (int channel,
     for (int f = 0; f < numSplits; ++f)
         set.accumulators[f] = destination[static_cast<size_t> (f)].data();
 
-    if (cpuHasWideVectors)
+    if (cpuHasWideVectors())
         multiplyAccumulateWide (set);
     else
         multiplyAccumulateBaseline (set);
