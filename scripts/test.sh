@@ -28,9 +28,10 @@ configure() {
 }
 
 # configure_sanitized BUILD_DIR "FLAGS": the whole tree, JUCE included, built with the sanitizer.
+# -O1 keeps the compile quick and the reports readable; the release build checks the optimised code.
 configure_sanitized() {
     local dir="$1" flags="$2"
-    configure "$dir" -DQUILLMONT_BUILD_BENCH=OFF \
+    configure "$dir" -DQUILLMONT_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" \
         "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags"
 }
@@ -49,7 +50,8 @@ if [ "$quick" != "1" ]; then
 
     section "ThreadSanitizer (tests with more than one thread)"
     configure_sanitized "$root/build-tsan" "-fsanitize=thread"
-    cmake --build "$root/build-tsan" -j "$jobs"
+    # Only the binaries that hold such tests, and the module the host tests load.
+    cmake --build "$root/build-tsan" -j "$jobs" --target QuillmontEngineTests QuillmontHostTests Quillmont_VST3
     (cd "$root/build-tsan" \
         && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
            ctest --output-on-failure --no-tests=error -j "$jobs" -R Threaded)
