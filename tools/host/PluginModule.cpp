@@ -1,12 +1,6 @@
 #include "PluginModule.h"
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field-in-constructor",
-                                     "-Wnon-virtual-dtor",
-                                     "-Wzero-as-null-pointer-constant",
-                                     "-Wshadow",
-                                     "-Wunused-parameter")
-#include <pluginterfaces/base/ipluginbase.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+#include "Vst3Interfaces.h"
 
 namespace qm::host
 {
