@@ -16,14 +16,18 @@ if command -v ccache > /dev/null; then
 fi
 
 mkdir -p "$build"
-cmake -S "$repo" -B "$build" -G Ninja \
-    -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLMONT_BUILD_FUZZ=ON -DQUILLMONT_WERROR=OFF \
-    -DQUILLMONT_BUILD_TESTS=OFF -DQUILLMONT_BUILD_TOOLS=OFF -DQUILLMONT_BUILD_BENCH=OFF \
-    "${launcher[@]}" > "$build/run-fuzz-configure.log" 2>&1 || { cat "$build/run-fuzz-configure.log"; exit 1; }
 
-cmake --build "$build" --target QuillmontStateFuzzer -j "${QUILLMONT_FUZZ_JOBS:-4}"
+# A build folder already configured for fuzzing (the test command's sanitizer build) is used as it is.
+if ! grep -q '^QUILLMONT_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    cmake -S "$repo" -B "$build" -G Ninja \
+        -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQUILLMONT_BUILD_FUZZ=ON -DQUILLMONT_WERROR=OFF \
+        -DQUILLMONT_BUILD_TESTS=OFF -DQUILLMONT_BUILD_TOOLS=OFF -DQUILLMONT_BUILD_BENCH=OFF \
+        "${launcher[@]}" > "$build/run-fuzz-configure.log" 2>&1 || { cat "$build/run-fuzz-configure.log"; exit 1; }
+fi
+
+cmake --build "$build" --target QuillmontStateFuzzer -j "${QUILLMONT_FUZZ_JOBS:-$(nproc)}"
 
 fuzzer="$(find "$build" -type f -name QuillmontStateFuzzer -perm -u+x | head -n 1)"
 [[ -n "$fuzzer" ]] || { echo "run-fuzz: fuzzer binary not found" >&2; exit 1; }

@@ -41,12 +41,15 @@ if [ "$quick" != "1" ]; then
     "$root/scripts/check-format.sh"
 
     section "AddressSanitizer + UndefinedBehaviorSanitizer"
-    asan="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-    configure_sanitized "$root/build-asan" "$asan"
-    cmake --build "$root/build-asan" -j "$jobs"
-    (cd "$root/build-asan" \
+    # clang, instrumented for the fuzzer as well, so that one build serves the tests and the fuzzer.
+    # Warnings are judged by the release build below.
+    configure "$root/build-sanitize" -DQUILLMONT_BUILD_BENCH=OFF -DQUILLMONT_BUILD_FUZZ=ON -DQUILLMONT_WERROR=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
+    cmake --build "$root/build-sanitize" -j "$jobs"
+    (cd "$root/build-sanitize" \
         && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-           ctest --output-on-failure --no-tests=error -j "$jobs" -E BenchmarkSmoke)
+           ctest --output-on-failure --no-tests=error -j "$jobs")
 
     section "ThreadSanitizer (tests with more than one thread)"
     configure_sanitized "$root/build-tsan" "-fsanitize=thread"
@@ -56,10 +59,8 @@ if [ "$quick" != "1" ]; then
         && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
            ctest --output-on-failure --no-tests=error -j "$jobs" -R Threaded)
 
-    if [ -x "$root/scripts/run-fuzz.sh" ]; then
-        section "Fuzzing the state loader"
-        "$root/scripts/run-fuzz.sh"
-    fi
+    section "Fuzzing the state loader"
+    QUILLMONT_FUZZ_BUILD_DIR="$root/build-sanitize" "$root/scripts/run-fuzz.sh" 60
 fi
 
 section "Configure and build"

@@ -4,9 +4,21 @@
 #include <cstdlib>
 #include <new>
 
+// gcc names its sanitizers with macros, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define QUILLMONT_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+        #define QUILLMONT_UNDER_SANITIZER 1
+    #endif
+#endif
+#ifndef QUILLMONT_UNDER_SANITIZER
+    #define QUILLMONT_UNDER_SANITIZER 0
+#endif
+
 // Replacing malloc is only safe where the C library offers its own entry points to forward to, and
 // never under a sanitizer, whose runtime replaces malloc itself.
-#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && ! QUILLMONT_UNDER_SANITIZER
     #define QUILLMONT_COUNT_MALLOC 1
 extern "C"
 {

@@ -200,9 +200,14 @@ TEST (MinimumPhaseCrossover, UnchangedFrequenciesTouchNeitherSequenceNorSections
     crossover.setFrequencies (200, 1000, 5000);
     EXPECT_EQ (Access::requestSeq (crossover), afterChanges);
 
+    // Field by field: a byte compare of the whole chain would include its padding.
     for (int b = 0; b < 4; ++b)
-        EXPECT_EQ (std::memcmp (&before[static_cast<size_t> (b)], &Access::chain (crossover, b), sizeof (before[0])), 0)
-            << "band " << b + 1;
+    {
+        const auto& now = Access::chain (crossover, b);
+        const auto& then = before[static_cast<size_t> (b)];
+        EXPECT_EQ (now.numSections, then.numSections) << "band " << b + 1;
+        EXPECT_EQ (std::memcmp (now.sections, then.sections, sizeof (then.sections)), 0) << "band " << b + 1;
+    }
 }
 
 // Stereo lanes, chains and reference: the vectorised run must equal the plain recurrence over the

@@ -3,7 +3,20 @@
 #include <cerrno>
 #include <cstddef>
 
+// gcc names its sanitizers with macros, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define QUILLHOST_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+        #define QUILLHOST_UNDER_SANITIZER 1
+    #endif
+#endif
+#ifndef QUILLHOST_UNDER_SANITIZER
+    #define QUILLHOST_UNDER_SANITIZER 0
+#endif
+
+// A sanitizer's runtime replaces the allocator itself.
+#if QUILLHOST_UNDER_SANITIZER
     #define QUILLHOST_COUNTS_ALLOCATIONS 0
 #else
     #define QUILLHOST_COUNTS_ALLOCATIONS 1
