@@ -106,7 +106,10 @@ void FreqField::showTextEditor()
     editor.addListener (this);
     addAndMakeVisible (editor);
     editor.setBounds (getLocalBounds());
-    editor.grabKeyboardFocus();
+
+    if (isShowing())
+        editor.grabKeyboardFocus();
+
     repaint();
 }
 
