@@ -1,32 +1,17 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-namespace juce
-{
-// The framework's own step of its dispatch loop (declared in its message manager source).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace fieldtest
 {
-/** Delivers every message posted before this call: a marker posted now runs after all of them. */
+/** Delivers every message posted before this call. */
 inline void flushMessages()
 {
-    constexpr juce::uint32 timeoutMs = 5000;
-    const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
-    auto delivered = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([delivered]
-                                     { *delivered = true; });
-
-    while (! *delivered && juce::Time::getMillisecondCounter() < deadline)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-
-    EXPECT_TRUE (*delivered) << "the message loop did not deliver in time";
+    testsupport::flushMessageLoop();
 }
 
 /** A processor with a few parameters shaped like the product's, counting the change gestures and
