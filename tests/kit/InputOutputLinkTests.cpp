@@ -1,9 +1,12 @@
+#include "GestureCounter.h"
 #include "InputOutputLink.h"
-#include "ProcessorFixture.h"
+#include "KitTestSupport.h"
 
 #include <thread>
 
 using kittest::GestureCounter;
+using kittest::plain;
+using kittest::setPlain;
 namespace ids = qm::ParameterIds;
 
 namespace
@@ -15,7 +18,7 @@ struct LinkFixture : kittest::ProcessorFixture
     juce::RangedAudioParameter& input = parameter (ids::inputGain);
     juce::RangedAudioParameter& output = parameter (ids::outputGain);
     juce::RangedAudioParameter& linkSwitch = parameter (ids::ioLink);
-    std::unique_ptr<mw::ui::InputOutputLink> link = std::make_unique<mw::ui::InputOutputLink> (state);
+    std::unique_ptr<mw::ui::InputOutputLink> link = std::make_unique<mw::ui::InputOutputLink> (processor.getValueTreeState());
 
     void setLinkOn (bool on) { linkSwitch.setValueNotifyingHost (on ? 1.0f : 0.0f); }
 };
@@ -204,7 +207,7 @@ TEST_F (LinkFixture, MadeDuringADragItWaitsForTheNextOne)
     GestureCounter outputGestures (output);
 
     input.beginChangeGesture();
-    link = std::make_unique<mw::ui::InputOutputLink> (state);
+    link = std::make_unique<mw::ui::InputOutputLink> (processor.getValueTreeState());
     setPlain (input, 2.0f);
     input.endChangeGesture();
     EXPECT_NEAR (plain (output), 0.0f, dbTolerance);
