@@ -216,3 +216,44 @@ TEST_F (FrameOnDisplay, TooltipAppearsAfterTheDelayAndFollowsThePreference)
                                                { return editor->getTooltipWindow()->isVisible(); },
                                                5000));
 }
+
+TEST_F (FrameOnDisplay, FocusRingOnlyAfterTabAndUndoKeysPassThroughAFocusedKnob)
+{
+    auto& clicked = *editor->testContent->knobs[0];
+    auto& tabbed = *editor->testContent->knobs[1];
+
+    // The blue of the ring's top pixel on an 80-pixel knob, where only the ring reaches.
+    const auto ringBlue = [] (mw::ui::Knob& knob)
+    {
+        const auto shot = knob.createComponentSnapshot (knob.getLocalBounds());
+        return static_cast<int> (shot.getPixelAt (40, 1).getBlue());
+    };
+
+    const auto unfocusedBlue = ringBlue (tabbed);
+    const auto clickedUnfocusedBlue = ringBlue (clicked);
+
+    clicked.grabKeyboardFocus();
+    ASSERT_TRUE (clicked.hasKeyboardFocus (false));
+    EXPECT_FALSE (clicked.shouldDrawFocusRing());
+    EXPECT_EQ (ringBlue (clicked), clickedUnfocusedBlue);
+
+    // Tab on to the next knob (the traversal runs left to right).
+    clicked.moveKeyboardFocusToSibling (true);
+    ASSERT_TRUE (tabbed.hasKeyboardFocus (false));
+    EXPECT_TRUE (tabbed.shouldDrawFocusRing());
+    EXPECT_FALSE (clicked.shouldDrawFocusRing());
+    // Half the pixel is the ring's 1-pixel line: it pulls the pixel far toward the ring's blue.
+    EXPECT_GT (ringBlue (tabbed), unfocusedBlue + 60);
+
+    // An arrow key steps the focused knob; Ctrl+Z goes past it to the frame and undoes the step.
+    const auto before = tabbed.getParameter().getValue();
+    auto* peer = editor->getPeer();
+    ASSERT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_GT (tabbed.getParameter().getValue(), before);
+    ASSERT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FLOAT_EQ (tabbed.getParameter().getValue(), before);
+
+    tabbed.giveAwayKeyboardFocus();
+    EXPECT_FALSE (tabbed.shouldDrawFocusRing());
+    EXPECT_EQ (ringBlue (tabbed), unfocusedBlue);
+}
