@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/FieldTestSupport.h"
+#include "EditorTestSupport.h"
 #include "kit/KitTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,10 +36,11 @@ private:
     juce::AudioProcessorParameter& parameter;
 };
 
-/** Delivers every message posted so far. */
+/** Delivers the messages posted so far (a posted call runs within a few milliseconds). */
 inline void pumpMessages()
 {
-    fieldtest::flushMessages();
+    constexpr int milliseconds = 50;
+    qmtest::pumpMessages (milliseconds);
 }
 
 inline juce::KeyPress key (int code, juce::ModifierKeys modifiers = {})
