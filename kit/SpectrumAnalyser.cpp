@@ -25,6 +25,8 @@ namespace
     constexpr float fullScaleMagnitude = SpectrumAnalyser::fftSize * 0.25f;
 
     // +3 dB per octave around 1 kHz, so that pink noise reads level.
+    constexpr double fallbackSampleRate = 48000.0;
+
     constexpr float tiltDbPerOctave = 3.0f;
     constexpr float tiltPivotHz = 1000.0f;
 
@@ -59,7 +61,12 @@ SpectrumAnalyser::SpectrumAnalyser (qm::ScopeBuffer& sourceRing) :
 
 void SpectrumAnalyser::update (float width, double sampleRate)
 {
+    // Owners pass 48 kHz before the host set a rate; a rate that still is not above 0 would turn
+    // every bin index into garbage, so it reads as that same default.
     jassert (sampleRate > 0.0);
+
+    if (! (sampleRate > 0.0))
+        sampleRate = fallbackSampleRate;
 
     const auto pointCount = static_cast<size_t> (std::max (juce::roundToInt (width * 0.5f) + 1, 2));
 

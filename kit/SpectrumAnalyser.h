@@ -37,7 +37,8 @@ public:
     explicit SpectrumAnalyser (qm::ScopeBuffer& sourceRing);
 
     /** Recomputes the levels for an axis of `width` pixels (one point every 2 pixels) from the
-        newest samples, if any arrived. `sampleRate` must be above 0. */
+        newest samples, if any arrived. `sampleRate` should be above 0; anything else reads as
+        48 kHz. */
     void update (float width, double sampleRate);
 
     /** The curve of the levels in `area`: -6 dB at the top, -78 dB at the bottom (72 dB over the

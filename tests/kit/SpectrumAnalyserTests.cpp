@@ -83,6 +83,12 @@ TEST_F (SpectrumAnalyserTest, PlacesOnePointEveryTwoPixelsAndNeverFewerThanTwo)
         analyser.update (c.width, sampleRate);
         EXPECT_EQ (analyser.getLevels().size(), c.points) << "width " << c.width;
     }
+
+    // At width 0 both points lie at the area's left edge: the path never runs past its right edge.
+    analyser.update (0.0f, sampleRate);
+    const auto bounds = analyser.createPath ({ 5.0f, 0.0f, 0.0f, 40.0f }, false).getBounds();
+    EXPECT_FLOAT_EQ (bounds.getX(), 5.0f);
+    EXPECT_FLOAT_EQ (bounds.getWidth(), 0.0f);
 }
 
 TEST_F (SpectrumAnalyserTest, RestsAtTheFloorAlongTheBottomBeforeAnyAudio)
