@@ -85,7 +85,7 @@ protected:
         qmtest::editParameter (processor, "Mono Below", 150.0f);
         qmtest::editParameter (processor, "Source Mono Below", 0.0f);
 
-        strip.setBounds (0, 0, stripWidth, stripHeight);
+        strip.setSize (stripWidth, stripHeight);
         strip.setOpaque (false);
     }
 
@@ -129,8 +129,15 @@ protected:
 
 TEST_F (CrossoverStripOnScreen, ShowsTheLiveSpectrumOfPinkNoiseAndFadesTheFieldsInUnderThePointer)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (display == nullptr)
         GTEST_SKIP() << "no display";
+
+    // In the bottom-right corner, where the windows of other tests run at the same time on the
+    // same display do not cover it.
+    constexpr int cornerMargin = 10;
+    strip.setTopLeftPosition (display->totalArea.getBottomRight() - juce::Point<int> (stripWidth + cornerMargin, stripHeight + cornerMargin));
 
     lenientXErrors = std::make_unique<ScopedLenientXErrors>();
 
