@@ -1,30 +1,14 @@
 #pragma once
 
 #include "EditHistory.h"
+#include "EditorTestSupport.h"
 #include "PresetManager.h"
 #include "QuillmontAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-// The framework's own step of its dispatch loop; the build keeps modal loops (and with them
-// MessageManager::runDispatchLoopUntil) switched off.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace editortest
 {
-/** Delivers posted messages (asynchronous calls, modal callbacks) for a while. */
-inline void pumpMessages (int milliseconds = 50)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 /** A processor and a preset manager on it whose presets folder is a fresh temporary folder, so that
     no test reads or writes the user's presets. */
 class PresetFolderFixture : public ::testing::Test

@@ -115,7 +115,7 @@ protected:
         pump();
     }
 
-    static void pump() { editortest::pumpMessages(); }
+    static void pump() { qmtest::pumpMessages (50); }
 
     /** The open alert windows with a title. */
     static int countWindows (const juce::String& title)
