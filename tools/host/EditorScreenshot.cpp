@@ -186,6 +186,8 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
         return {};
     }
 
+    // Declared before the instance, so it outlives the editor and the instance.
+    const ScopedXErrorHandler errorHandler;
     auto instance = module.createInstance (options.sampleRate, options.blockSize, errorMessage);
 
     if (instance == nullptr)
@@ -221,7 +223,6 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
 
     std::optional<juce::Image> shot;
     {
-        const ScopedXErrorHandler errorHandler;
         HostWindow window (module.getDescription().name);
         window.setContentNonOwned (editor.get(), true);
         window.setTopLeftPosition (40, 40);
