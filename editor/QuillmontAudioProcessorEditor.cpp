@@ -95,10 +95,14 @@ mw::ui::ProductInfo QuillmontAudioProcessorEditor::getProductInfo()
     mw::ui::ProductInfo info;
     info.name = "Quillmont";
     info.tagline = "Multiband Stereo Widener";
-    info.lines = { { "Four-band stereo width and spread, from the Murkwell family.", false }, { {}, false } };
     info.webUrl = "https://kelovanta.example";
     info.webLabel = "kelovanta.example";
     info.supportAddress = "support@kelovanta.example";
     info.holder = "Kelo Vanta";
+    // The year the product was published, not the build's: a rebuild changes no rights.
+    info.year = "2026";
+    info.lines = { { "Four-band stereo width and spread, from the Murkwell family.", false },
+                   { {}, false },
+                   { "(c) " + info.year + " " + info.holder, true } };
     return info;
 }
