@@ -25,7 +25,7 @@ void writeScreenshot (const juce::Image& image, const juce::String& name)
 }
 
 /** The content in a desktop window of its own, as the editor frame shows it at 100 %. */
-class PresetBarWindow : public ::testing::Test
+class PresetBarOnDisplay : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -85,14 +85,14 @@ protected:
     std::unique_ptr<QuillmontContent> content;
 };
 
-TEST_F (PresetBarWindow, HeaderShowsThePresetAndItsPosition)
+TEST_F (PresetBarOnDisplay, HeaderShowsThePresetAndItsPosition)
 {
     EXPECT_EQ (content->presetNameButton.getButtonText(), "Basic");
     EXPECT_EQ (content->presetNameButton.counterText, "2 / 16");
     writeScreenshot (compose (nullptr, { 0, 0, 1040, 52 }), "preset-bar-header.png");
 }
 
-TEST_F (PresetBarWindow, LockMenuStaysOpenWhileARowIsClicked)
+TEST_F (PresetBarOnDisplay, LockMenuStaysOpenWhileARowIsClicked)
 {
     content->lockMenuButton.triggerClick();
     qmtest::pumpMessages (150);
@@ -129,7 +129,7 @@ TEST_F (PresetBarWindow, LockMenuStaysOpenWhileARowIsClicked)
     writeScreenshot (compose (otherWindows().front(), { 0, 0, 800, 160 }), "preset-lock-menu.png");
 }
 
-TEST_F (PresetBarWindow, PresetMenuOpensUnderTheNameAndADismissalChangesNothing)
+TEST_F (PresetBarOnDisplay, PresetMenuOpensUnderTheNameAndADismissalChangesNothing)
 {
     const auto changeCount = processor.getPresetManager()->changeCount;
     content->presetNameButton.triggerClick();
@@ -147,7 +147,7 @@ TEST_F (PresetBarWindow, PresetMenuOpensUnderTheNameAndADismissalChangesNothing)
     EXPECT_EQ (content->presetNameButton.getButtonText(), "Basic");
 }
 
-TEST_F (PresetBarWindow, SaveDialogClosesWithTheEditor)
+TEST_F (PresetBarOnDisplay, SaveDialogClosesWithTheEditor)
 {
     // The dialog over the content, on a preset manager whose folder is a scratch folder.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("QuillmontSaveDialogWindow-" + juce::Uuid().toString());

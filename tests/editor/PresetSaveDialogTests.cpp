@@ -95,7 +95,7 @@ TEST (SavePresetNamedUnwritable, AFolderThatCannotBeWrittenIsReported)
 //==============================================================================
 /** The dialog as the content opens it, over an owner that stands for the content. These tests open
     desktop windows and need a display. */
-class SavePresetDialog : public editortest::PresetFolderFixture
+class SavePresetDialogOnDisplay : public editortest::PresetFolderFixture
 {
 protected:
     void SetUp() override
@@ -140,7 +140,7 @@ protected:
     int completions = 0;
 };
 
-TEST_F (SavePresetDialog, OffersTheCurrentNameAndSavesWhatIsTyped)
+TEST_F (SavePresetDialogOnDisplay, OffersTheCurrentNameAndSavesWhatIsTyped)
 {
     presets.loadPreset ("Wide Mix");
     juce::Component::SafePointer<juce::AlertWindow> window (open());
@@ -163,7 +163,7 @@ TEST_F (SavePresetDialog, OffersTheCurrentNameAndSavesWhatIsTyped)
     EXPECT_EQ (countWindows ("Preset not saved"), 0);
 }
 
-TEST_F (SavePresetDialog, CancelSavesNothing)
+TEST_F (SavePresetDialogOnDisplay, CancelSavesNothing)
 {
     juce::Component::SafePointer<juce::AlertWindow> window (open());
     window->getTextEditor ("name")->setText ("Fresh");
@@ -175,7 +175,7 @@ TEST_F (SavePresetDialog, CancelSavesNothing)
     EXPECT_EQ (completions, 0);
 }
 
-TEST_F (SavePresetDialog, ARefusedSaveSaysSoOnceAndStillCompletes)
+TEST_F (SavePresetDialogOnDisplay, ARefusedSaveSaysSoOnceAndStillCompletes)
 {
     juce::Component::SafePointer<juce::AlertWindow> window (open());
     window->getTextEditor ("name")->setText ("Init");
@@ -192,7 +192,7 @@ TEST_F (SavePresetDialog, ARefusedSaveSaysSoOnceAndStillCompletes)
     EXPECT_EQ (countWindows ("Preset not saved"), 0);
 }
 
-TEST_F (SavePresetDialog, ClosesWithItsOwnerAndCallsNothingAfterwards)
+TEST_F (SavePresetDialogOnDisplay, ClosesWithItsOwnerAndCallsNothingAfterwards)
 {
     juce::Component::SafePointer<juce::AlertWindow> window (open());
     window->getTextEditor ("name")->setText ("Late");
