@@ -200,8 +200,12 @@ void handlePresetMenuResult (const PresetMenuResultCallback& callback, int resul
     }
     else if (result == openPresetsFolderItemId)
     {
+        // A folder removed since the manager made it is made again: the browser needs something to show.
+        const auto folder = presetManager.getPresetsFolder();
+        folder.createDirectory();
+
         if (callback.openFolder != nullptr)
-            callback.openFolder (presetManager.getPresetsFolder());
+            callback.openFolder (folder);
     }
     else if (result >= 1 && static_cast<size_t> (result) <= callback.itemNames.size())
     {

@@ -243,9 +243,11 @@ TEST_F (PresetMenuResult, SaveAndOpenFolderCallTheirHooksOnly)
     EXPECT_EQ (saves, 1);
     EXPECT_TRUE (openedFolders.empty());
 
+    presetsFolder.deleteRecursively(); // removed by the user since the editor opened
     callback (qm::ui::openPresetsFolderItemId);
     ASSERT_EQ (openedFolders.size(), 1u);
     EXPECT_EQ (openedFolders.front(), presetsFolder);
+    EXPECT_TRUE (presetsFolder.isDirectory());
 
     EXPECT_EQ (changes, 0);
     EXPECT_EQ (presets.changeCount, changeCount);
