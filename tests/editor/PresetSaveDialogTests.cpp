@@ -140,7 +140,7 @@ protected:
     int completions = 0;
 };
 
-TEST_F (SavePresetDialogOnDisplay, OffersTheCurrentNameAndSavesWhatIsTyped)
+TEST_F (SavePresetDialogOnDisplay, OffersTheCurrentNameAndReturnSavesWhatIsTyped)
 {
     presets.loadPreset ("Wide Mix");
     juce::Component::SafePointer<juce::AlertWindow> window (open());
@@ -153,7 +153,8 @@ TEST_F (SavePresetDialogOnDisplay, OffersTheCurrentNameAndSavesWhatIsTyped)
     EXPECT_FALSE (window->getTextEditor ("name")->getPasswordCharacter() != 0);
 
     window->getTextEditor ("name")->setText (" Fresh ");
-    window->exitModalState (1);
+    ASSERT_NE (window->getPeer(), nullptr);
+    window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     pump();
 
     EXPECT_EQ (window, nullptr);
@@ -163,11 +164,12 @@ TEST_F (SavePresetDialogOnDisplay, OffersTheCurrentNameAndSavesWhatIsTyped)
     EXPECT_EQ (countWindows ("Preset not saved"), 0);
 }
 
-TEST_F (SavePresetDialogOnDisplay, CancelSavesNothing)
+TEST_F (SavePresetDialogOnDisplay, EscapeCancelsAndSavesNothing)
 {
     juce::Component::SafePointer<juce::AlertWindow> window (open());
     window->getTextEditor ("name")->setText ("Fresh");
-    window->exitModalState (0);
+    ASSERT_NE (window->getPeer(), nullptr);
+    window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     pump();
 
     EXPECT_EQ (window, nullptr);
