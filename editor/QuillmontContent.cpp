@@ -130,6 +130,8 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
 
 QuillmontContent::~QuillmontContent()
 {
+    // An open save dialog, or the message of a failed save, is a desktop window of its own; it
+    // watches this content and closes as the content goes (qm::ui::showSavePresetDialog).
     processor->getEditHistory().onChange = nullptr;
 
     processor->getInputPeakMeter().active = false;
