@@ -21,7 +21,8 @@ namespace
     constexpr int frameAllowanceX = 16;
     constexpr int frameAllowanceY = 48;
 
-    const juce::String versionText { JucePlugin_VersionString };
+    // The version the module registers, from the one place the build states it.
+    const juce::String versionText { QUILLMONT_VERSION_STRING };
 
     int minimumWidthFor (int defaultWidth)
     {
