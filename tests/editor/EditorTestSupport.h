@@ -1,26 +1,17 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "QuillmontAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-
-namespace juce
-{
-// The framework's own step of its dispatch loop (declared in its message manager source).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace qmtest
 {
 /** Delivers posted messages and timer callbacks on this (the message) thread for `ms` milliseconds. */
 inline void pumpMessages (int ms)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-
-    while (juce::Time::getMillisecondCounter() < deadline)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    testsupport::runMessageLoopFor (ms);
 }
 
 /** Prepares the processor as a host does: the rate and block size first, then prepareToPlay. */
