@@ -20,7 +20,7 @@ void clickAt (juce::ComponentPeer& peer, juce::Point<float> position)
 }
 } // namespace
 
-TEST (ContentWindow, BypassTakesNoFocusFromAClickButStaysReachableByTab)
+TEST (ContentOnDisplay, BypassTakesNoFocusFromAClickButStaysReachableByTab)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no X display";
