@@ -6,6 +6,7 @@
 #include "PresetMenu.h"
 #include "PresetSaveDialog.h"
 #include "QuillmontAudioProcessor.h"
+#include "TooltipTable.h"
 #include "Typefaces.h"
 
 namespace
@@ -35,7 +36,8 @@ static_assert (qm::StereoScopeBuffer::size >= qm::ui::StereoScope::numPoints);
 QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std::function<void()> onOptions) :
     controlStrip (processorToUse, processorToUse.getValueTreeState()),
     processor (&processorToUse),
-    parameters (&processorToUse.getValueTreeState())
+    parameters (&processorToUse.getValueTreeState()),
+    ioLink (processorToUse.getValueTreeState())
 {
     setTitle ("Quillmont");
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
@@ -118,6 +120,7 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     }
 
     optionsButton.setTooltip (getTooltipOverrides().at ("Options"));
+    mw::ui::applyTooltips (*this, &getTooltipOverrides());
 
     processor->getInputPeakMeter().active = true;
     processor->getOutputPeakMeter().active = true;

@@ -55,7 +55,7 @@ namespace
     }
 } // namespace
 
-TEST (HostedEditor, OpensAtItsDefaultSizeAndShowsAToneOnItsMeters)
+TEST (HostedEditorOnDisplay, OpensAtItsDefaultSizeAndShowsAToneOnItsMeters)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no X display";
@@ -105,7 +105,7 @@ TEST (HostedEditor, OpensAtItsDefaultSizeAndShowsAToneOnItsMeters)
     EXPECT_EQ (fillLeft, 0);
 }
 
-TEST (HostedEditor, OpensAtSeventyFivePercent)
+TEST (HostedEditorOnDisplay, OpensAtSeventyFivePercent)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no X display";
@@ -124,7 +124,7 @@ TEST (HostedEditor, OpensAtSeventyFivePercent)
     EXPECT_EQ (image.getPixelAt (450, 35).getARGB(), 0xff0d1015u);
 }
 
-TEST (HostedEditor, WithoutADisplayTheCommandFailsWithOneLine)
+TEST (HostedEditorCommand, WithoutADisplayTheCommandFailsWithOneLine)
 {
     juce::ChildProcess process;
     ASSERT_TRUE (process.start (juce::StringArray { "env", "-u", "DISPLAY", QUILLHOST_EXECUTABLE, "editor", bundlePath, "--screenshot", "/dev/null/never.png" },
@@ -137,7 +137,7 @@ TEST (HostedEditor, WithoutADisplayTheCommandFailsWithOneLine)
     EXPECT_EQ (juce::StringArray::fromLines (text.trim()).size(), 1) << text;
 }
 
-TEST (HostedEditor, BadCommandLinesGetAUsageError)
+TEST (HostedEditorCommand, BadCommandLinesGetAUsageError)
 {
     struct Row
     {
