@@ -122,7 +122,7 @@ void Segmented::paint (juce::Graphics& g)
     if (readOnly)
         selectedFill = readOnlySelection;
     else if (muted)
-        selectedFill = shade (colour, 0.4f, 0.6f);
+        selectedFill = shade (colour, 0.4f, 0.6f); // greyer and darker than mutedShade, for an inactive choice
 
     g.setFont (makeSansFont (labelHeight, sansSemiBoldWeight).withExtraKerningFactor (labelKerning));
 

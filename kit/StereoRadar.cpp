@@ -211,7 +211,8 @@ void StereoRadar::paint (juce::Graphics& g)
     g.setColour (gridColour);
     g.strokePath (grid, gridStroke);
 
-    // Fan.
+    // Fan: a faint fill under a dashed outline. Every alpha below is a resting level plus what a
+    // full glow adds to it.
     const auto fanAngle = widthParameter().getValue() * fanHalfAngleAtFullWidth;
     const auto drawnFanAngle = juce::jmax (fanAngle, minimumDrawnAngle);
     const auto fan = makeWedge (pivot, radius, -drawnFanAngle, drawnFanAngle);
@@ -231,7 +232,7 @@ void StereoRadar::paint (juce::Graphics& g)
     g.setColour (bandColour);
     g.strokePath (wedges, juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-    // Centre line and pivot.
+    // Centre line, dashed 2 on 3 pixels, and the pivot.
     juce::Path centreLine;
     centreLine.startNewSubPath (pivot);
     centreLine.lineTo (pivot.x, pivot.y - radius);

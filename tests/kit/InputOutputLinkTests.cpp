@@ -1,6 +1,7 @@
 #include "GestureCounter.h"
 #include "InputOutputLink.h"
 #include "KitTestSupport.h"
+#include "Knob.h"
 
 #include <thread>
 
@@ -217,5 +218,30 @@ TEST_F (LinkFixture, MadeDuringADragItWaitsForTheNextOne)
     setPlain (input, 3.0f);
     input.endChangeGesture();
     EXPECT_NEAR (plain (output), -1.0f, dbTolerance);
+}
+TEST_F (LinkFixture, DragsAndResetsOfTheInputKnobMoveTheOutput)
+{
+    setLinkOn (true);
+    history.clear();
+    mw::ui::Knob knob (input, "Input gain", juce::Colours::cyan, true);
+    knob.setSize (56, 56);
+
+    // 200 pixels sweep the 40 dB range: 15 pixels up are +3 dB.
+    const juce::Point<float> start (28.0f, 40.0f), end (28.0f, 25.0f);
+    knob.mouseDown (kittest::makeMouseEvent (knob, start));
+    knob.mouseDrag (kittest::makeMouseEvent (knob, end, {}, 1, start, true));
+    knob.mouseUp (kittest::makeMouseEvent (knob, end, {}, 1, start, true));
+    EXPECT_NEAR (plain (input), 3.0f, dbTolerance);
+    EXPECT_NEAR (plain (output), -3.0f, dbTolerance);
+
+    // A double-click reset is a gesture of its own: the output moves back by the same 3 dB.
+    knob.mouseDoubleClick (kittest::makeMouseEvent (knob, start, {}, 2));
+    EXPECT_NEAR (plain (input), 0.0f, dbTolerance);
+    EXPECT_NEAR (plain (output), 0.0f, dbTolerance);
+
+    ASSERT_EQ (history.getUndoCount(), 2u);
+    ASSERT_TRUE (history.undo());
+    EXPECT_NEAR (plain (input), 3.0f, dbTolerance);
+    EXPECT_NEAR (plain (output), -3.0f, dbTolerance);
 }
 } // namespace

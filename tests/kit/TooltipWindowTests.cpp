@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using mw::ui::Palette;
 namespace ids = qm::ParameterIds;
 
@@ -107,10 +109,68 @@ TEST_F (TooltipWindowOverControls, ShowsTheTableTextOfTheControlUnderThePointer)
     EXPECT_FALSE (tipBounds.contains (restInEditor)) << "the tip hides the point it describes";
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    kittest::writeScreenshot (image, "kit-tooltip.png");
 
     // The tip is drawn over the content: its box differs from the content's background.
     EXPECT_GT (kittest::inkAmount (image, tipBounds), 0.9 * tipBounds.getWidth() * tipBounds.getHeight());
+    EXPECT_NE (image.getPixelAt (tipBounds.getCentreX(), tipBounds.getY() + 3), Palette::contentBackground);
+}
+//==============================================================================
+/** The same editor in a window on the X display that the test command provides. */
+class TooltipWindowOnDisplay : public kittest::ProcessorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display (scripts/test.sh provides one)";
+
+        preferencesGuard.emplace (*processor.getLevelViewPreferences());
+        processor.getLevelViewPreferences()->showTooltips = true;
+        editor = std::make_unique<TooltipEditor> (processor);
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        ASSERT_NE (editor->getPeer(), nullptr);
+        editor->toFront (true);
+        kittest::runMessageLoopFor (100);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        kittest::runMessageLoopFor (50);
+    }
+
+    std::optional<kittest::PreferencesGuard> preferencesGuard;
+    std::unique_ptr<TooltipEditor> editor;
+};
+
+TEST_F (TooltipWindowOnDisplay, RestingOnTheRadarShowsItsTableText)
+{
+    auto* tooltipWindow = editor->getTooltipWindow();
+    ASSERT_NE (tooltipWindow, nullptr);
+
+    auto& radar = *editor->tooltipContent->radar;
+    const auto overRadar = editor->getLocalArea (&radar, radar.getLocalBounds()).getCentre();
+    juce::Desktop::setMousePosition (editor->localPointToGlobal (overRadar));
+    editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                         overRadar.toFloat(),
+                                         juce::ModifierKeys(),
+                                         juce::MouseInputSource::defaultPressure,
+                                         juce::MouseInputSource::defaultOrientation,
+                                         juce::Time::currentTimeMillis());
+
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([&]
+                                               { return tooltipWindow->isVisible(); },
+                                               5000));
+    EXPECT_EQ (tooltipWindow->getTipFor (radar), mw::ui::lookUpTooltip ("Band 2 width and spread", nullptr));
+
+    const auto tipBounds = tooltipWindow->getBounds();
+    EXPECT_TRUE (editor->getLocalBounds().contains (tipBounds));
+    EXPECT_TRUE (tipBounds.expanded (24).contains (overRadar)) << "the tip shows beside the pointer";
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    kittest::writeScreenshot (image, "kit-tooltip.png");
     EXPECT_NE (image.getPixelAt (tipBounds.getCentreX(), tipBounds.getY() + 3), Palette::contentBackground);
 }
 } // namespace
