@@ -73,6 +73,17 @@ const BandReadout::Entry& BandReadout::getEntry (int index) const
     return touched;
 }
 
+juce::String BandReadout::idleValueText (const Entry& entry, const juce::String& overrideText)
+{
+    auto text = overrideText.isNotEmpty() ? overrideText : valueText (entry);
+
+    // The unit would crowd a half; the label says what the number is.
+    if (text.contains (" dB"))
+        text = text.upToFirstOccurrenceOf (" dB", false, false);
+
+    return text;
+}
+
 void BandReadout::mouseDown (const juce::MouseEvent& e)
 {
     const bool rightHalf = e.position.x >= static_cast<float> (getWidth()) * 0.5f;
@@ -261,12 +272,7 @@ void BandReadout::paint (juce::Graphics& g)
             g.setColour (Palette::mutedText.withAlpha (alpha));
             g.drawText (entry.name.toUpperCase(), juce::Rectangle<float> { x, top, halfWidth, labelHeight }, juce::Justification::centred, false);
 
-            // The unit would crowd a half; the label says what the number is.
-            auto text = overrideText.isNotEmpty() ? overrideText : valueText (entry);
-
-            if (text.contains (" dB"))
-                text = text.upToFirstOccurrenceOf (" dB", false, false);
-
+            const auto text = idleValueText (entry, overrideText);
             g.setFont (makeMonoFont (tall ? 11.5f : 10.5f));
             g.setColour (idleValueColour.withAlpha (alpha));
             g.drawFittedText (text,

@@ -21,10 +21,7 @@ namespace mw::ui
     The text box is deleted through a posted call, never inside its own callback. Message thread
     only.
 */
-class BandReadout : public juce::Component,
-                    public juce::SettableTooltipClient,
-                    public juce::TextEditor::Listener,
-                    public juce::Timer
+class BandReadout : public juce::Component, public juce::SettableTooltipClient, public juce::TextEditor::Listener, public juce::Timer
 {
 public:
     struct Entry
@@ -53,6 +50,10 @@ public:
 
     CmdPassingTextEditor* getTextEditor() const noexcept { return editor.get(); }
     int getEditingIndex() const noexcept { return editingIndex; }
+
+    /** The value a half of the idle view shows: the override when not empty, else the entry's
+        display text, cut before a " dB" so that the half shows the number alone. */
+    static juce::String idleValueText (const Entry& entry, const juce::String& overrideText);
 
     /** Seconds on the clock the readout measures quiet time with. */
     static double now();

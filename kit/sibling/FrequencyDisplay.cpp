@@ -1064,8 +1064,7 @@ void FrequencyDisplay::drawSlope (juce::Graphics& g, int band, float x, float di
 
     const auto colour = bandColour (band);
     const auto strength = state.bandActive[static_cast<size_t> (band)] ? 1.0f : inactiveSlopeShare;
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha (slopeTopAlpha * strength), x, y0,
-                                             colour.withAlpha (slopeBottomAlpha * strength), x + direction * run, yB, false));
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (slopeTopAlpha * strength), x, y0, colour.withAlpha (slopeBottomAlpha * strength), x + direction * run, yB, false));
     g.strokePath (slope, juce::PathStrokeType (slopeThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -1131,8 +1130,7 @@ void FrequencyDisplay::drawMonoRegion (juce::Graphics& g, float hz, float top, f
     const auto left = plotLeft();
     const auto xE = std::min (plotRight(), frequencyToX (hz));
 
-    g.setGradientFill (juce::ColourGradient (monoShade.withAlpha (monoShadeStartAlpha * fade), left, top,
-                                             monoShade.withAlpha (monoShadeEndAlpha * fade), xE, top, false));
+    g.setGradientFill (juce::ColourGradient (monoShade.withAlpha (monoShadeStartAlpha * fade), left, top, monoShade.withAlpha (monoShadeEndAlpha * fade), xE, top, false));
     g.fillRect (juce::Rectangle<float> { left, top, xE - left, bottom - top });
 
     const float dashes[] = { 3.0f, 3.0f };

@@ -297,7 +297,7 @@ public:
     std::array<std::unique_ptr<EdgeHandle>, 5> edgeHandles;
     std::array<std::unique_ptr<DriveDot>, 4> driveDots;
     std::array<std::unique_ptr<LevelBar>, 4> levelBars;
-    std::array<std::array<std::unique_ptr<juce::Component>, 3>, 4> bandButtons;
+    std::array<std::array<std::unique_ptr<juce::Button>, 3>, 4> bandButtons;
     std::array<std::unique_ptr<juce::ButtonParameterAttachment>, 12> buttonAttachments;
     std::unique_ptr<SpectrumAnalyser> dimSpectrum;
     std::unique_ptr<SpectrumAnalyser> brightSpectrum;
