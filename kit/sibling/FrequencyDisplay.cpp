@@ -504,7 +504,7 @@ LevelBar::LevelBar (juce::RangedAudioParameter& level, int bandIndex, const Freq
     attachment (level, [this] (float)
                 { repaint(); })
 {
-    setSize (minimumLevelBarWidth, barHeight);
+    setSize (static_cast<int> (minimumLevelBarWidth), barHeight);
 }
 
 LevelBar::~LevelBar() = default;

@@ -774,8 +774,8 @@ TEST (CentredGlyphs, TheInkIsCentredInTheArea)
             }
 
     ASSERT_GE (right, left);
-    EXPECT_NEAR ((left + right + 1) * 0.5f, 40.0f, 1.0f);
-    EXPECT_NEAR ((top + bottom + 1) * 0.5f, 20.0f, 1.0f);
+    EXPECT_NEAR (static_cast<float> (left + right + 1) * 0.5f, 40.0f, 1.0f);
+    EXPECT_NEAR (static_cast<float> (top + bottom + 1) * 0.5f, 20.0f, 1.0f);
 }
 
 TEST (PlateauPath, NarrowerThanItsInsetsIsNotDrawn)
