@@ -206,6 +206,17 @@ juce::Path makeSpectrumPath (const SpectrumAnalyser& analyser, const FrequencyDi
     return path;
 }
 
+juce::String driveLabelText (float driveDb)
+{
+    auto tenths = std::round (driveDb * 10.0f) / 10.0f;
+
+    // A drive that rounds to zero reads "0.0", never "-0.0".
+    if (juce::approximatelyEqual (tenths, 0.0f))
+        tenths = 0.0f;
+
+    return "Drive " + juce::String (tenths > 0.0f ? "+" : "") + juce::String (tenths, 1) + " dB";
+}
+
 juce::Path makePlateauPath (float l, float m, float o, float bottom, bool closed)
 {
     juce::Path path;
@@ -1038,13 +1049,19 @@ void FrequencyDisplay::paintSlopes (juce::Graphics& g) const
     }
 }
 
-void FrequencyDisplay::drawSlope (juce::Graphics& g, int band, float x, float direction, float limit) const
+float FrequencyDisplay::slopeRun (float room) const noexcept
 {
     const auto order = static_cast<float> (std::max (lowestSlopeOrder, state.filterOrder));
     const auto pixelsPerOctave = plotWidth() / std::log2 (maxHz / minHz);
-    const auto run = std::min (slopeRoomShare * limit, slopeOctaves / order * pixelsPerOctave);
+    const auto run = std::min (slopeRoomShare * room, slopeOctaves / order * pixelsPerOctave);
+    return run >= shortestSlope ? run : 0.0f;
+}
 
-    if (! (run >= shortestSlope))
+void FrequencyDisplay::drawSlope (juce::Graphics& g, int band, float x, float direction, float limit) const
+{
+    const auto run = slopeRun (limit);
+
+    if (run <= 0.0f)
         return;
 
     // The slope leaves the plateau's shoulder almost level, bends over within the first seventh of
@@ -1188,12 +1205,7 @@ void FrequencyDisplay::paintDriveLabels (juce::Graphics& g) const
             continue;
 
         const auto band = static_cast<size_t> (juce::jlimit (0, bandCount - 1, dot->getBand()));
-        auto tenths = std::round (state.preGainDb[band] * 10.0f) / 10.0f;
-
-        if (juce::approximatelyEqual (tenths, 0.0f))
-            tenths = 0.0f;
-
-        const auto text = "Drive " + juce::String (tenths > 0.0f ? "+" : "") + juce::String (tenths, 1) + " dB";
+        const auto text = driveLabelText (state.preGainDb[band]);
         const auto width = font.getStringWidthFloat (text) + padding;
         const auto dotBounds = dot->getBounds().toFloat();
         const juce::Rectangle<float> box { dotBounds.getCentreX() - width * 0.5f, dotBounds.getBottom() + gapBelowDot, width, boxHeight };

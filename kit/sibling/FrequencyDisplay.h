@@ -253,6 +253,10 @@ public:
     float positionToDb (float position, int levelViewTop) const noexcept;
     /** A level in dB as a position on the level scale. */
     float dbToPosition (float db, int levelViewTop) const noexcept;
+    /** The horizontal run of a crossover slope beside an edge with `room` pixels to the next edge:
+        1.1 octaves divided by the filter order in `state` (2 at least), at most 45 % of the room.
+        0 when that is under 3 pixels, too short to draw. */
+    float slopeRun (float room) const noexcept;
 
     //==============================================================================
     // Set by the owner.
@@ -318,6 +322,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyDisplay)
 };
+
+/** The label under a drive dot: "Drive +3.5 dB", one decimal, no sign at zero. */
+juce::String driveLabelText (float driveDb);
 
 /** Builds the plateau of a band level between l and m at height o down to `bottom`: straight
     sides with rounded shoulders; closed for filling. Empty when l is not left of m. */

@@ -751,6 +751,42 @@ TEST_F (DisplayHandleTest, ADisplayClosedMidDragLeavesNoGestureOpen)
     EXPECT_EQ (frequency.open(), 0);
 }
 
+TEST_F (DisplayTest, SlopesSpan1Point1OctavesDividedByTheOrder)
+{
+    // 300 pixels for log2 (1000) octaves.
+    const auto octave = 300.0f / std::log2 (1000.0f);
+
+    struct Case
+    {
+        const char* what;
+        int order;
+        float room;
+        float run;
+    };
+
+    const Case cases[] = {
+        { "fourth order", 4, 200.0f, 1.1f / 4.0f * octave },
+        { "eighth order", 8, 200.0f, 1.1f / 8.0f * octave },
+        { "an order below 2 counts as 2", 1, 200.0f, 1.1f / 2.0f * octave },
+        { "a narrow neighbour: 45 % of the room", 2, 20.0f, 9.0f },
+        { "under 3 pixels: not drawn", 4, 6.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        display.state.filterOrder = c.order;
+        EXPECT_NEAR (display.slopeRun (c.room), c.run, 1.0e-4f) << c.what;
+    }
+}
+
+TEST (DriveLabel, OneDecimalWithASignAboveZeroOnly)
+{
+    EXPECT_EQ (mw::ui::driveLabelText (3.54f), "Drive +3.5 dB");
+    EXPECT_EQ (mw::ui::driveLabelText (-3.0f), "Drive -3.0 dB");
+    EXPECT_EQ (mw::ui::driveLabelText (-0.04f), "Drive 0.0 dB");
+    EXPECT_EQ (mw::ui::driveLabelText (0.0f), "Drive 0.0 dB");
+}
+
 //==============================================================================
 TEST (CentredGlyphs, TheInkIsCentredInTheArea)
 {
