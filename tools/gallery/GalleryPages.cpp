@@ -23,6 +23,8 @@ const std::vector<Page>& allPages()
         { "amount-bar", drawAmountBarPage },
         { "transfer-curve", drawTransferCurvePage },
         { "gradient-meter", drawGradientMeterPage },
+        { "frequency-display", drawFrequencyDisplayPage },
+        { "band-readout", drawBandReadoutPage },
     };
 
     return pages;
