@@ -1,5 +1,6 @@
 #include "ControlStrip.h"
 #include "PanelTestSupport.h"
+#include "kit/KitTestSupport.h"
 
 #include "Palette.h"
 #include "ParameterIds.h"

@@ -1,5 +1,6 @@
 #include "LevelDial.h"
 #include "PanelTestSupport.h"
+#include "kit/KitTestSupport.h"
 
 #include "BandCardHeader.h"
 #include "ParameterIds.h"

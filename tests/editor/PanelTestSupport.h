@@ -2,7 +2,6 @@
 
 #include "kit/GestureCounter.h"
 #include "kit/ImageTestHelpers.h"
-#include "kit/KitTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +20,8 @@ public:
         // The component owns (and deletes) its cached image; the recorder only writes into areas.
         recorder = new Recorder (*this);
         component.setCachedComponentImage (recorder);
+        // Showing the component and installing the recorder repaint it: only later repaints count.
+        clear();
     }
 
     ~RepaintProbe() { detach(); }
