@@ -1,15 +1,11 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "QuillmontAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-namespace juce
-{
-// The framework's own step of its dispatch loop (declared in its message manager source).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace qmtest
 {
