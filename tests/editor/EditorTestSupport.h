@@ -6,17 +6,12 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-
 namespace qmtest
 {
 /** Delivers posted messages and timer callbacks on this (the message) thread for `ms` milliseconds. */
 inline void pumpMessages (int ms)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-
-    while (juce::Time::getMillisecondCounter() < deadline)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    testsupport::runMessageLoopFor (ms);
 }
 
 /** Prepares the processor as a host does: the rate and block size first, then prepareToPlay. */
