@@ -60,7 +60,7 @@ ControlStrip::ControlStrip (ProductHost& host, juce::AudioProcessorValueTreeStat
     outputField (parameterOf (parameterTree, ParameterIds::outputGain), mw::ui::decibelFormat(), {}, juce::Colours::transparentBlack, "Output gain, dB"),
     linkToggle (parameterOf (parameterTree, ParameterIds::ioLink), {}, "Link input and output", mw::ui::ParamToggle::linkGlyph, Palette::buttonOn),
     parameters (parameterTree),
-    crossoverHQ (*parameterTree.getRawParameterValue (ParameterIds::crossoverHQ)),
+    crossoverHQ (*parameters.getRawParameterValue (ParameterIds::crossoverHQ)),
     qualityAttachment (
         parameterOf (parameterTree, ParameterIds::crossoverHQ),
         [this] (float)

@@ -101,9 +101,9 @@ QuillBandCard::QuillBandCard (juce::AudioProcessorValueTreeState& parameterTree,
     spreadField (parameterOf (parameterTree, ParameterIds::spread[clampBand (band)]), mw::ui::percentOrMonoFormat(), {}, juce::Colours::transparentBlack, "Band " + bandText (band) + " spread, percent"),
     levelField (parameterOf (parameterTree, ParameterIds::bandLevel[clampBand (band)]), mw::ui::levelDecibelFormat(), {}, juce::Colours::transparentBlack, "Band " + bandText (band) + " level, dB"),
     parameters (parameterTree),
-    bypassValue (*parameterTree.getRawParameterValue (ParameterIds::bandBypass[clampBand (band)])),
-    lowerEdge (clampBand (band) > 0 ? crossoverValue (parameterTree, clampBand (band) - 1) : nullptr),
-    upperEdge (clampBand (band) < numBands - 1 ? crossoverValue (parameterTree, clampBand (band)) : nullptr)
+    bypassValue (*parameters.getRawParameterValue (ParameterIds::bandBypass[clampBand (band)])),
+    lowerEdge (clampBand (band) > 0 ? crossoverValue (parameters, clampBand (band) - 1) : nullptr),
+    upperEdge (clampBand (band) < numBands - 1 ? crossoverValue (parameters, clampBand (band)) : nullptr)
 {
     const auto n = bandText (band);
 
