@@ -1,0 +1,50 @@
+#include "BandCardHeader.h"
+#include "ImageTestHelpers.h"
+#include "Palette.h"
+
+#include <gtest/gtest.h>
+
+TEST (BandCardHeader, NamesColoursAndSwitchSlots)
+{
+    struct Row
+    {
+        int index;
+        const char* name;
+        juce::uint32 colour;
+    };
+
+    // Indices outside the four bands take the nearest band.
+    for (const auto& row : { Row { -1, "LOW", 0xfff28c38 },
+                             Row { 0, "LOW", 0xfff28c38 },
+                             Row { 1, "LO-MID", 0xffe6c84f },
+                             Row { 2, "HI-MID", 0xff3fbfa7 },
+                             Row { 3, "HIGH", 0xff7c93f2 },
+                             Row { 7, "HIGH", 0xff7c93f2 } })
+    {
+        EXPECT_EQ (mw::ui::bandName (row.index), row.name) << row.index;
+        EXPECT_EQ (mw::ui::bandColour (row.index).getARGB(), row.colour) << row.index;
+    }
+
+    EXPECT_EQ (mw::ui::bandCardSwitchBounds (246, 0), juce::Rectangle<int> (218, 8, 18, 18));
+    EXPECT_EQ (mw::ui::bandCardSwitchBounds (246, 1), juce::Rectangle<int> (196, 8, 18, 18));
+    EXPECT_EQ (mw::ui::bandCardSwitchBounds (246, 2), juce::Rectangle<int> (174, 8, 18, 18));
+}
+
+TEST (BandCardHeader, DetailTextStopsBeforeTheSwitches)
+{
+    // A detail far too long for the row is cut with an ellipsis 4 px before the switches.
+    constexpr int switchesX = 174;
+    auto image = kittest::makeImage (246, 40);
+
+    {
+        juce::Graphics g (image);
+        mw::ui::drawBandCardHeader (g, 0, "20000 Hz to 20000 Hz and a great deal further", switchesX);
+    }
+
+    EXPECT_GT (kittest::inkAmount (image, { 130, 8, switchesX - 4 - 130, 18 }), 3.0);
+    EXPECT_EQ (kittest::maximumAlpha (image, { switchesX - 4, 0, 246 - (switchesX - 4), 40 }), 0);
+
+    // The dot (halo and core) and the title ink the left of the row.
+    EXPECT_TRUE (kittest::coloursNear (image.getPixelAt (11, 17), mw::ui::Palette::bandColours[0], 4));
+    EXPECT_GT (kittest::inkAmount (image, { 20, 8, 30, 18 }), 10.0);
+}
