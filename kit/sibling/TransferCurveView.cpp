@@ -1,0 +1,59 @@
+#include "TransferCurveView.h"
+
+namespace mw::ui
+{
+namespace
+{
+    const juce::Colour boxFill { 0xff0f1217 };
+    const juce::Colour boxOutline { 0xff232b36 };
+    const juce::Colour axisColour { 0xff2a2f37 };
+    const juce::Colour curveColour { 0xffe0609e };
+    constexpr juce::uint8 curveGlowAlpha = 0x40;
+    constexpr float boxCorner = 8.0f;
+    // The curve keeps 4 px clear of the frame.
+    constexpr float inset = 4.0f;
+    constexpr float glowThickness = 4.5f;
+    constexpr float curveThickness = 1.6f;
+} // namespace
+
+TransferCurveView::TransferCurveView()
+{
+    setTitle ("Transfer curve");
+    setInterceptsMouseClicks (false, false);
+}
+
+void TransferCurveView::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto iw = std::max (w - 2.0f * inset, 0.0f);
+    const auto ih = std::max (h - 2.0f * inset, 0.0f);
+    const juce::Rectangle<float> box { 0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f) };
+
+    g.setColour (boxFill);
+    g.fillRoundedRectangle (box, boxCorner);
+    g.setColour (boxOutline);
+    g.drawRoundedRectangle (box, boxCorner, 1.0f);
+
+    g.setColour (axisColour);
+    const auto insetPixels = static_cast<int> (inset);
+
+    if (iw > 0.0f)
+        g.fillRect (insetPixels, juce::roundToInt (inset + ih / 2.0f), juce::roundToInt (iw), 1);
+
+    if (ih > 0.0f)
+        g.fillRect (juce::roundToInt (inset + iw / 2.0f), insetPixels, 1, juce::roundToInt (ih));
+
+    if (curve.isEmpty())
+        return;
+
+    const auto transform = juce::AffineTransform::scale (iw / designWidth, ih / designHeight).translated (inset, inset);
+    auto mapped = curve;
+    mapped.applyTransform (transform);
+
+    g.setColour (curveColour.withAlpha (curveGlowAlpha));
+    g.strokePath (mapped, juce::PathStrokeType (glowThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.setColour (curveColour);
+    g.strokePath (mapped, juce::PathStrokeType (curveThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+} // namespace mw::ui
