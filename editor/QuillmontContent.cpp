@@ -4,6 +4,7 @@
 #include "MakerWordmark.h"
 #include "PresetMenu.h"
 #include "QuillmontAudioProcessor.h"
+#include "TooltipTable.h"
 #include "Typefaces.h"
 
 namespace
@@ -33,7 +34,8 @@ static_assert (qm::StereoScopeBuffer::size >= qm::ui::StereoScope::numPoints);
 QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std::function<void()> onOptions) :
     controlStrip (processorToUse, processorToUse.getValueTreeState()),
     processor (&processorToUse),
-    parameters (&processorToUse.getValueTreeState())
+    parameters (&processorToUse.getValueTreeState()),
+    ioLink (processorToUse.getValueTreeState())
 {
     setTitle ("Quillmont");
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
@@ -105,13 +107,29 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     {
         auto& card = bandCards[static_cast<size_t> (band)];
         card = std::make_unique<qm::ui::QuillBandCard> (*parameters, band);
+        card->levelDial.rangeProvider = [p = processor]
+        { return p->getLevelViewDb(); };
         addAndMakeVisible (*card);
 
         soloValues[static_cast<size_t> (band)] = parameters->getRawParameterValue (qm::ParameterIds::solo[band]);
         muteValues[static_cast<size_t> (band)] = parameters->getRawParameterValue (qm::ParameterIds::mute[band]);
     }
 
+    // The strip's preset locks: bit 0 keeps the input gain, bit 1 the output gain.
+    for (auto [lock, bit] : { std::pair { &controlStrip.inputLock, QuillmontAudioProcessor::inputGainLock },
+                              std::pair { &controlStrip.outputLock, QuillmontAudioProcessor::outputGainLock } })
+    {
+        lock->isLocked = [p = processor, bit = bit]
+        { return (p->getPresetLocks() & (1 << bit)) != 0; };
+        lock->onToggle = [this, bit = bit]
+        {
+            processor->setPresetLock (bit, (processor->getPresetLocks() & (1 << bit)) == 0);
+            refreshFromProcessor();
+        };
+    }
+
     optionsButton.setTooltip (getTooltipOverrides().at ("Options"));
+    mw::ui::applyTooltips (*this, &getTooltipOverrides());
 
     processor->getInputPeakMeter().active = true;
     processor->getOutputPeakMeter().active = true;
@@ -216,6 +234,13 @@ void QuillmontContent::refreshFromProcessor()
         lockMenuButton.repaint();
     }
 
+    // Either lock changed (here or in the preset-lock menu): the strip redraws its highlights.
+    const auto inputLockChanged = controlStrip.inputLock.updateLockState();
+    const auto outputLockChanged = controlStrip.outputLock.updateLockState();
+
+    if (inputLockChanged || outputLockChanged)
+        controlStrip.repaint();
+
     // Peaks, correlation sums and scope pairs accumulate in the audio thread until taken here.
     for (auto [meter, view] : { std::pair { &processor->getInputPeakMeter(), &controlStrip.inputMeter },
                                 std::pair { &processor->getOutputPeakMeter(), &controlStrip.outputMeter } })
@@ -254,6 +279,12 @@ void QuillmontContent::refreshFromProcessor()
         limiterLampTime = now;
 
     limiterLampLit = now - limiterLampTime < limiterLampMs;
+
+    if (limiterLampLit != controlStrip.limiterToggle.alert)
+    {
+        controlStrip.limiterToggle.alert = limiterLampLit;
+        controlStrip.limiterToggle.repaint();
+    }
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlStrip.h"
+#include "InputOutputLink.h"
 #include "NoKeyTextButton.h"
 #include "PresetBarButtons.h"
 #include "QuillBandCard.h"
@@ -80,6 +81,8 @@ private:
 
     QuillmontAudioProcessor* processor;
     juce::AudioProcessorValueTreeState* parameters;
+    /** Moves the output gain against input gain edits while "IO Link" is on. */
+    mw::ui::InputOutputLink ioLink;
 
     /** Millisecond counter at the last limiter activity. */
     juce::uint32 limiterLampTime = 0;

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "QuillmontContent.h"
+#include "TooltipTable.h"
 #include "Typefaces.h"
 #include "engine/AllocationCounter.h"
 
@@ -208,6 +209,32 @@ TEST_F (ContentFixture, OptionsButtonCallsBackAndCarriesItsTooltip)
     EXPECT_EQ (content->redoButton.getTooltip(), "Redo (Ctrl+Y)");
     EXPECT_EQ (content->getTitle(), "Quillmont");
     EXPECT_EQ (content->bypassButton.getTitle(), "Bypass");
+}
+
+TEST_F (ContentFixture, HeaderButtonsGetTheirTooltipsFromTheTable)
+{
+    EXPECT_EQ (content->bypassButton.getTooltip(), mw::ui::lookUpTooltip ("Bypass", nullptr));
+    EXPECT_EQ (content->previousButton.getTooltip(), mw::ui::lookUpTooltip ("Previous preset", nullptr));
+    EXPECT_EQ (content->nextButton.getTooltip(), mw::ui::lookUpTooltip ("Next preset", nullptr));
+
+    for (auto* button : std::initializer_list<juce::Button*> { &content->bypassButton, &content->previousButton, &content->nextButton })
+        EXPECT_TRUE (button->getTooltip().isNotEmpty()) << button->getTitle();
+
+    // Tooltips set before the pass are kept.
+    EXPECT_EQ (content->presetNameButton.getTooltip(), "Load, save, or delete presets");
+    EXPECT_EQ (content->lockMenuButton.getTooltip(), "Preset locks: what stays as it is when you change presets");
+}
+
+TEST_F (ContentFixture, LinkedInputEditMovesTheOutputInTheSameUndoStep)
+{
+    qmtest::setParameter (processor, "IO Link", 1.0f);
+    processor.getEditHistory().clear();
+
+    qmtest::editParameter (processor, "Master Gain (Pre)", 4.0f);
+
+    auto& tree = processor.getValueTreeState();
+    EXPECT_NEAR (tree.getRawParameterValue ("MasterGain (Post)")->load(), -4.0f, 0.01f);
+    EXPECT_EQ (processor.getEditHistory().getUndoCount(), 1u);
 }
 
 TEST_F (ContentFixture, BypassButtonFollowsTheParameterBothWays)
