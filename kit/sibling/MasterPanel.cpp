@@ -26,8 +26,8 @@ namespace
     constexpr juce::uint8 rowFillAlpha = 0x14, rowOutlineAlpha = 0x59;
     constexpr float rowCorner = 4.0f;
 
-    // Separators above and below the effect rows.
-    constexpr int upperSeparatorY = 113, lowerSeparatorY = 181;
+    // Separators above and below the effect rows, between the two side controls.
+    constexpr int upperSeparatorY = 113, lowerSeparatorY = 181, separatorInset = 32;
 
     // Lock outlines: 2 px around a knob, 1.5 px around a field (corner 4.5); the effect rows' lock
     // frames the rows in (30, 120.5, w - 60, 59) with corner 6.
@@ -110,8 +110,9 @@ void MasterPanel::paint (juce::Graphics& g)
     g.drawRoundedRectangle ({ 32.5f, rowY + 0.5f, w - 65.0f, static_cast<float> (rowHeight - 1) }, rowCorner, 1.0f);
 
     g.setColour (Palette::fieldOutline);
-    g.fillRect (0, upperSeparatorY, getWidth(), 1);
-    g.fillRect (0, lowerSeparatorY, getWidth(), 1);
+    const auto separatorWidth = std::max (getWidth() - 2 * separatorInset, 0);
+    g.fillRect (separatorInset, upperSeparatorY, separatorWidth, 1);
+    g.fillRect (separatorInset, lowerSeparatorY, separatorWidth, 1);
 
     g.setColour (Palette::lightGrey);
 

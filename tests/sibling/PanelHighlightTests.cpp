@@ -22,7 +22,7 @@ Bounds around (int x, int y, int w, int h)
 TEST (PanelLocks, MasterLocksOutlineOnlyTheirOwnControls)
 {
     mw::ui::MasterPanel panel;
-    panel.setSize (220, 258);
+    panel.setSize (190, 258);
     const auto unlocked = paintPanel (panel);
 
     bool inputLock = false, outputLock = false, effectsLock = false;
@@ -39,7 +39,7 @@ TEST (PanelLocks, MasterLocksOutlineOnlyTheirOwnControls)
     const auto inputField = Bounds (33, 86, 60, 21);
     const auto outputKnobRing = Bounds (101, 41, 48, 48);
     const auto outputField = Bounds (95, 86, 60, 21);
-    const auto effectRows = around (30, 120, 160, 60);
+    const auto effectRows = around (30, 120, 130, 60);
 
     struct Case
     {
@@ -120,7 +120,7 @@ TEST_F (FilterPanelLock, OutlinesTheSecondRowUpToItsWideControl)
 TEST (PanelHighlights, MasterHighlightsTheCurrentEffectsRowInItsColour)
 {
     mw::ui::MasterPanel panel;
-    panel.setSize (220, 258);
+    panel.setSize (190, 258);
 
     // Inside each row, clear of its controls: x 120 to 140, y 4 to 14 below the row's top.
     const auto rowArea = [] (int row)

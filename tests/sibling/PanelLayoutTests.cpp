@@ -76,18 +76,18 @@ TEST (PanelLayout, MasterPlacesEveryControl)
 
     mw::ui::MasterPanel panel;
     panel.setControls (c);
-    panel.setSize (220, 258);
+    panel.setSize (190, 258);
 
     std::vector<Placement> placements {
         { "input small", c.inputSmall, { 79, 28, 16, 16 } },
         { "output small", c.outputSmall, { 145, 28, 16, 16 } },
-        { "effects small", c.effectsSmall, { 103, 106, 14, 14 } },
-        { "header", c.header, { 132, 8, 78, 18 } },
+        { "effects small", c.effectsSmall, { 88, 106, 14, 14 } },
+        { "header", c.header, { 102, 8, 78, 18 } },
         { "left side", c.leftSide, { 10, 30, 18, 220 } },
-        { "right side", c.rightSide, { 192, 30, 18, 220 } },
+        { "right side", c.rightSide, { 162, 30, 18, 220 } },
         { "input knob", c.inputKnob, { 42, 44, 42, 42 } },
         { "output knob", c.outputKnob, { 104, 44, 42, 42 } },
-        { "between", c.between, { 100, 57, 20, 16 } },
+        { "between", c.between, { 85, 57, 20, 16 } },
         { "input field", c.inputField, { 35, 88, 56, 17 } },
         { "output field", c.outputField, { 97, 88, 56, 17 } },
     };
@@ -98,7 +98,7 @@ TEST (PanelLayout, MasterPlacesEveryControl)
     {
         placements.push_back ({ "row slim", c.rows[row][0], { 35, rowY[row] + 2, 56, 14 } });
         placements.push_back ({ "row square", c.rows[row][1], { 96, rowY[row], 18, 18 } });
-        placements.push_back ({ "row field", c.rows[row][2], { 148, rowY[row] + 1, 38, 16 } });
+        placements.push_back ({ "row field", c.rows[row][2], { 118, rowY[row] + 1, 38, 16 } });
     }
 
     for (int k = 0; k < 3; ++k)

@@ -71,7 +71,7 @@ TEST (PanelTexts, MonoBassTitlesOneAboveTheOther)
 TEST (PanelTexts, MasterTitleCaptionsAndBottomRow)
 {
     mw::ui::MasterPanel panel;
-    panel.setSize (220, 258);
+    panel.setSize (190, 258);
     const DrawnTexts texts (panel);
 
     const auto title = texts.find ("MASTER");

@@ -1,5 +1,7 @@
 #include "GalleryPages.h"
 
+#include "PanelPages.h"
+
 #include "Palette.h"
 
 namespace gallery
@@ -23,6 +25,13 @@ const std::vector<Page>& allPages()
         { "amount-bar", drawAmountBarPage },
         { "transfer-curve", drawTransferCurvePage },
         { "gradient-meter", drawGradientMeterPage },
+        { "mono-bass-panel", drawMonoBassPanelPage },
+        { "master-panel", drawMasterPanelPage },
+        { "filter-panel", drawFilterPanelPage },
+        { "saturation-panel", drawSaturationPanelPage },
+        { "band-tile", drawBandTilePage },
+        { "effect-tabs", drawEffectTabsPage },
+        { "steps-panel", drawStepsPanelPage },
     };
 
     return pages;
