@@ -82,6 +82,8 @@ void BandTile::resized()
     for (int slot = 0; slot < 3; ++slot)
         placeChild (toggles[static_cast<size_t> (slot)], { switchX (w, slot), switchY, switchSize, switchSize });
 
+    // Under the header: the 70 px routing square, a 92 x 40 display beside it and a 16 px toggle
+    // near the right edge above the strip.
     placeChild (routing, { 15, 27, 70, 70 });
     placeChild (display, { 93, 42, 92, 40 });
     placeChild (smallToggle, { w - 27, 87, 16, 16 });
@@ -94,7 +96,8 @@ void BandTile::resized()
     placeChild (meters[1], { w - sideInset - meterWidth, meterY, meterWidth, meterHeight });
     placeChild (centre, { centreInset, meterY, w - 2 * centreInset, meterHeight });
 
-    const auto b = (w - 20) / 2;
+    // Two buttons share the width left by the insets and a 4 px gap.
+    const auto b = (w - 2 * sideInset - 4) / 2;
     placeChild (buttons[0], { sideInset, buttonY, b, buttonHeight });
     placeChild (buttons[1], { w - b - sideInset, buttonY, b, buttonHeight });
 }

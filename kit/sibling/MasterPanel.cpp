@@ -95,6 +95,7 @@ void MasterPanel::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     drawCard (g, getLocalBounds().toFloat());
+    // Title and captions in their design boxes (x, y, width, height in pixels).
     drawSectionTitle (g, "MASTER", { 10.0f, 8.0f, 80.0f, 18.0f }, Palette::brightText);
 
     g.setFont (makeCaptionFont());
@@ -136,6 +137,10 @@ void MasterPanel::resized()
 {
     const auto w = getWidth(), h = getHeight();
 
+    // The panel's design grid, in pixels: 16 px squares right of the "Input" and "Output"
+    // captions, a 14 px square centred over the effect rows, the 78 x 18 header in the top right,
+    // 18 px side controls from y 30 to 8 px above the bottom, and the 20 x 16 control centred
+    // between the gain knobs.
     placeChild (children.inputSmall, { 79, 28, 16, 16 });
     placeChild (children.outputSmall, { 145, 28, 16, 16 });
     placeChild (children.effectsSmall, { w / 2 - 7, 106, 14, 14 });
@@ -152,6 +157,7 @@ void MasterPanel::resized()
     {
         const auto y = firstRowY + rowPitch * row;
         auto& controls = children.rows[static_cast<size_t> (row)];
+        // A 56 x 14 slim control, an 18 px square and a 38 x 16 field 72 px from the right edge.
         placeChild (controls[0], { 35, y + 2, 56, 14 });
         placeChild (controls[1], { 96, y, 18, 18 });
         placeChild (controls[2], { w - 72, y + 1, 38, 16 });

@@ -92,6 +92,8 @@ void SaturationPanel::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     drawTintedCard (g, getLocalBounds().toFloat(), Palette::pink, tintFillAlpha, tintOutlineAlpha, tintTopLineAlpha);
+    // Texts in their design boxes (x, y, width, height in pixels): the title, the type's name
+    // right-aligned beside it, "Sat" left of the drive, the knob's caption above the knob.
     drawSectionTitle (g, "SATURATION", { 10.0f, 8.0f, 120.0f, 18.0f }, Palette::pink);
 
     g.setFont (makeMonoFont (typeNameHeight));
@@ -109,6 +111,8 @@ void SaturationPanel::paint (juce::Graphics& g)
 void SaturationPanel::resized()
 {
     const auto w = getWidth();
+    // The design grid, in pixels: 22 px rows for the type and the drive (the drive starts after
+    // its 38 px caption), and the knob (40 px) over its field (52 x 18) right of the display.
     placeChild (typeSelector, { 10, 34, w - 20, 22 });
     placeChild (drive, { 48, 59, w - 58, 22 });
 
