@@ -16,9 +16,9 @@ bool isOn (QuillmontAudioProcessor& processor, const char* parameterID)
 
 QuillmontAudioProcessorEditor::QuillmontAudioProcessorEditor (QuillmontAudioProcessor& processorToEdit) :
     mw::ui::ProductEditor (processorToEdit, processorToEdit, { defaultWidth, defaultHeight }),
-    processor (processorToEdit)
+    quillmontProcessor (processorToEdit)
 {
-    auto newContent = std::make_unique<QuillmontContent> (processor, [this]
+    auto newContent = std::make_unique<QuillmontContent> (quillmontProcessor, [this]
                                                           { showOptionsMenu(); });
     newContent->aboutCallback = [this]
     { showAbout(); };
@@ -28,7 +28,7 @@ QuillmontAudioProcessorEditor::QuillmontAudioProcessorEditor (QuillmontAudioProc
     setContent (std::move (newContent), optionsButton);
 
     // Only the input ring feeds this editor (the spectrum); the output ring stays idle.
-    processor.getOutputScope().active = false;
+    quillmontProcessor.getOutputScope().active = false;
 }
 
 QuillmontAudioProcessorEditor::~QuillmontAudioProcessorEditor() = default;
@@ -46,15 +46,15 @@ void QuillmontAudioProcessorEditor::refreshFromProcessor()
 
 int QuillmontAudioProcessorEditor::getLinearPhaseLatencyMs() const
 {
-    const auto& crossover = processor.getCrossover();
-    const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : fallbackSampleRate;
+    const auto& crossover = quillmontProcessor.getCrossover();
+    const auto rate = quillmontProcessor.getSampleRate() > 0.0 ? quillmontProcessor.getSampleRate() : fallbackSampleRate;
     return juce::roundToInt ((crossover.firLatency() + crossover.blockSize()) * 1000.0 / rate);
 }
 
 void QuillmontAudioProcessorEditor::addProductMenuItems (juce::PopupMenu& menu)
 {
-    const auto crossoverHQ = isOn (processor, qm::ParameterIds::crossoverHQ);
-    const auto spreadHQ = isOn (processor, qm::ParameterIds::spreadHQ);
+    const auto crossoverHQ = isOn (quillmontProcessor, qm::ParameterIds::crossoverHQ);
+    const auto spreadHQ = isOn (quillmontProcessor, qm::ParameterIds::spreadHQ);
 
     juce::PopupMenu crossover;
     crossover.addItem (crossoverStandardId, "Standard (no latency)", true, ! crossoverHQ);
@@ -95,10 +95,14 @@ mw::ui::ProductInfo QuillmontAudioProcessorEditor::getProductInfo()
     mw::ui::ProductInfo info;
     info.name = "Quillmont";
     info.tagline = "Multiband Stereo Widener";
-    info.lines = { { "Four-band stereo width and spread, from the Murkwell family.", false }, { {}, false } };
     info.webUrl = "https://kelovanta.example";
     info.webLabel = "kelovanta.example";
     info.supportAddress = "support@kelovanta.example";
     info.holder = "Kelo Vanta";
+    // The year the product was published, not the build's: a rebuild changes no rights.
+    info.year = "2026";
+    info.lines = { { "Four-band stereo width and spread, from the Murkwell family.", false },
+                   { {}, false },
+                   { "(c) " + info.year + " " + info.holder, true } };
     return info;
 }

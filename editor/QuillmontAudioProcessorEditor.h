@@ -44,7 +44,9 @@ public:
     static void installAsProcessorEditor();
 
 private:
-    QuillmontAudioProcessor& processor;
+    /** The processor that made this editor (the framework's base already names its plain
+        processor `processor`). */
+    QuillmontAudioProcessor& quillmontProcessor;
     QuillmontContent* content = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmontAudioProcessorEditor)
