@@ -25,6 +25,8 @@ const std::vector<Page>& allPages()
         { "amount-bar", drawAmountBarPage },
         { "transfer-curve", drawTransferCurvePage },
         { "gradient-meter", drawGradientMeterPage },
+        { "frequency-display", drawFrequencyDisplayPage },
+        { "band-readout", drawBandReadoutPage },
         { "mono-bass-panel", drawMonoBassPanelPage },
         { "master-panel", drawMasterPanelPage },
         { "filter-panel", drawFilterPanelPage },

@@ -40,4 +40,8 @@ std::vector<Shot> drawLedTogglePage (kelo::testing::SiblingTestHost& host);
 std::vector<Shot> drawAmountBarPage (kelo::testing::SiblingTestHost& host);
 std::vector<Shot> drawTransferCurvePage (kelo::testing::SiblingTestHost& host);
 std::vector<Shot> drawGradientMeterPage (kelo::testing::SiblingTestHost& host);
+
+// The pages of the frequency display and the band readout.
+std::vector<Shot> drawFrequencyDisplayPage (kelo::testing::SiblingTestHost& host);
+std::vector<Shot> drawBandReadoutPage (kelo::testing::SiblingTestHost& host);
 } // namespace gallery

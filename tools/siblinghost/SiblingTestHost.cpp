@@ -2,6 +2,8 @@
 
 #include "ParameterText.h"
 
+#include <array>
+
 namespace kelo::testing
 {
 namespace siblingIds
@@ -11,6 +13,12 @@ namespace siblingIds
     juce::String routing (int band) { return "Routing " + juce::String (band); }
     juce::String routingChoice (int band) { return "Routing Choice " + juce::String (band); }
     juce::String sectionOn (int section) { return "Section On " + juce::String (section); }
+    juce::String edge (int edge) { return "Freq " + juce::String (edge); }
+    juce::String bandDrive (int band) { return "Band Gain (Pre) " + juce::String (band); }
+    juce::String bandLevel (int band) { return "Band Gain (Post) " + juce::String (band); }
+    juce::String bandSolo (int band) { return "Band Solo " + juce::String (band); }
+    juce::String bandMute (int band) { return "Band Mute " + juce::String (band); }
+    juce::String bandBypass (int band) { return "Band Bypass " + juce::String (band); }
 } // namespace siblingIds
 
 namespace
@@ -49,6 +57,49 @@ namespace
     {
         return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, id, defaultOn);
     }
+    /** What the frequency display reads: five band edges, a drive and a level per band, solo, mute
+        and bypass per band, the crossover order, the bypass and the two mono-below frequencies. */
+    void addFrequencyDisplayParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
+    {
+        // Edges from 20 Hz to 22 kHz with 1 kHz at the middle of the normalised range; the defaults
+        // put the crossovers at 150 Hz, 1 kHz and 5 kHz inside a 20 Hz to 20 kHz display.
+        constexpr float lowestEdgeHz = 20.0f;
+        constexpr float highestEdgeHz = 22000.0f;
+        constexpr float middleEdgeHz = 1000.0f;
+        constexpr std::array<float, 5> defaultEdgesHz { 20.0f, 150.0f, 1000.0f, 5000.0f, 20000.0f };
+        constexpr float highestMonoHz = 500.0f;
+        constexpr int lowestOrder = 1;
+        constexpr int highestOrder = 8;
+        constexpr int defaultOrder = 4;
+
+        for (int edge = 1; edge <= 5; ++edge)
+        {
+            juce::NormalisableRange<float> range { lowestEdgeHz, highestEdgeHz, 1.0f };
+            range.setSkewForCentre (middleEdgeHz);
+            layout.add (makeFloat (siblingIds::edge (edge), range, defaultEdgesHz[static_cast<size_t> (edge - 1)], qm::frequencyToText));
+        }
+
+        for (int band = 1; band <= bandCount; ++band)
+        {
+            layout.add (makeFloat (siblingIds::bandDrive (band), { -driveLimitDb, driveLimitDb, driveStepDb }, 0.0f, qm::gainDbToText));
+            layout.add (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+                juce::ParameterID { siblingIds::bandLevel (band), 1 },
+                siblingIds::bandLevel (band),
+                juce::NormalisableRange<float> { qm::bandLevelMinDb, qm::bandLevelMaxDb, qm::bandLevelFrom0To1, qm::bandLevelTo0To1, qm::bandLevelSnapToLegal },
+                0.0f,
+                juce::AudioProcessorValueTreeStateParameterAttributes()
+                    .withStringFromValueFunction (qm::levelDbToText)
+                    .withValueFromStringFunction (qm::levelDbFromText)));
+            layout.add (makeSwitch (siblingIds::bandSolo (band), false));
+            layout.add (makeSwitch (siblingIds::bandMute (band), false));
+            layout.add (makeSwitch (siblingIds::bandBypass (band), false));
+        }
+
+        layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { siblingIds::filterOrder, 1 }, siblingIds::filterOrder, lowestOrder, highestOrder, defaultOrder));
+        layout.add (makeSwitch (siblingIds::bypass, false));
+        layout.add (makeFloat (siblingIds::monoBelow, { 0.0f, highestMonoHz, 1.0f }, 0.0f, qm::hzToText));
+        layout.add (makeFloat (siblingIds::sourceMonoBelow, { 0.0f, highestMonoHz, 1.0f }, 0.0f, qm::hzToText));
+    }
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout SiblingTestHost::createParameterLayout()
@@ -80,6 +131,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout SiblingTestHost::createParam
     for (int section = 1; section <= sectionCount; ++section)
         layout.add (makeSwitch (siblingIds::sectionOn (section), section == 1));
 
+    addFrequencyDisplayParameters (layout);
     return layout;
 }
 

@@ -31,6 +31,19 @@ namespace siblingIds
     juce::String routingChoice (int band);
     /** The on switch of effect section 1 to 3. */
     juce::String sectionOn (int section);
+
+    // The frequency display's parameters.
+    inline constexpr const char* filterOrder = "Filter Order";
+    inline constexpr const char* bypass = "Bypass";
+    inline constexpr const char* monoBelow = "Mono Below";
+    inline constexpr const char* sourceMonoBelow = "Source Mono Below";
+    /** Band edge 1 to 5: "Freq 1" to "Freq 5". */
+    juce::String edge (int edge);
+    juce::String bandDrive (int band);
+    juce::String bandLevel (int band);
+    juce::String bandSolo (int band);
+    juce::String bandMute (int band);
+    juce::String bandBypass (int band);
 } // namespace siblingIds
 
 /** A processor that stands in for the sibling product when its widgets are tested or drawn: a

@@ -1,0 +1,177 @@
+#include "SiblingCallbacks.h"
+
+#include "FrequencyDisplay.h"
+#include "ProductHost.h"
+
+namespace mw::ui
+{
+namespace
+{
+    constexpr int crossoverCount = 5;
+    const char* const crossoverIds[crossoverCount] = { "Freq 1", "Freq 2", "Freq 3", "Freq 4", "Freq 5" };
+
+    constexpr float driveLimitDb = 20.0f;
+    constexpr float silenceDb = -120.0f;
+    constexpr float highestLevelDb = 24.0f;
+
+    // The pointer may stray this far outside a panel before it counts as gone.
+    constexpr int hoverMargin = 6;
+} // namespace
+
+float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int index, float proposedHz)
+{
+    jassert (index >= 0 && index < crossoverCount);
+    index = juce::jlimit (0, crossoverCount - 1, index);
+
+    auto lower = index == 0 ? lowestCrossoverHz : frequencies[static_cast<size_t> (index - 1)] / crossoverSpacing;
+    auto upper = index == crossoverCount - 1 ? highestCrossoverHz : frequencies[static_cast<size_t> (index + 1)] * crossoverSpacing;
+    lower = juce::jlimit (lowestCrossoverHz, highestCrossoverHz, lower);
+    upper = juce::jlimit (lowestCrossoverHz, highestCrossoverHz, upper);
+
+    if (lower > upper)
+        return juce::jlimit (lowestCrossoverHz, highestCrossoverHz, proposedHz);
+
+    return juce::jlimit (lower, upper, proposedHz);
+}
+
+CrossoverFrequencies readCrossoverFrequencies (juce::AudioProcessorValueTreeState& parameters,
+                                               const std::function<bool (int)>& hasHandle,
+                                               int index)
+{
+    CrossoverFrequencies frequencies {};
+
+    for (int k = 0; k < crossoverCount; ++k)
+    {
+        auto& frequency = frequencies[static_cast<size_t> (k)];
+
+        if (hasHandle && hasHandle (k))
+        {
+            auto* value = parameters.getRawParameterValue (crossoverIds[k]);
+            jassert (value != nullptr);
+            frequency = value != nullptr ? value->load() : (k < index ? lowestCrossoverHz : highestCrossoverHz);
+        }
+        else
+        {
+            // A crossover the editor does not show must not narrow its neighbours' room: below the
+            // limited one it sits at the lowest frequency, above it at the highest.
+            frequency = k < index ? lowestCrossoverHz : highestCrossoverHz;
+        }
+    }
+
+    return frequencies;
+}
+
+std::function<float (float)> makeTreeCrossoverLimit (juce::AudioProcessorValueTreeState& parameters,
+                                                     std::function<bool (int)> hasHandle,
+                                                     int index)
+{
+    return [&parameters, hasHandle = std::move (hasHandle), index] (float proposedHz)
+    { return limitCrossoverFrequency (readCrossoverFrequencies (parameters, hasHandle, index), index, proposedHz); };
+}
+
+std::function<float (float)> makeDisplayCrossoverLimit (FrequencyDisplay& display, int index)
+{
+    // A fresh snapshot: during a drag the display's stored one may be a tick behind the parameters.
+    return [&display, index] (float proposedHz)
+    { return limitCrossoverFrequency (display.readState().edgesHz, index, proposedHz); };
+}
+
+std::function<float (float)> makeDriveRange()
+{
+    return [] (float db)
+    { return juce::jlimit (-driveLimitDb, driveLimitDb, db); };
+}
+
+std::function<float (float)> makeLevelRange()
+{
+    return [] (float db)
+    { return juce::jlimit (silenceDb, highestLevelDb, db); };
+}
+
+std::function<int()> makeLevelViewProvider (ProductHost& host)
+{
+    return [&host]
+    { return host.getLevelViewDb(); };
+}
+
+std::function<bool()> makeHoverTest (juce::Component& component)
+{
+    return [&component]
+    {
+        if (component.isMouseOver (true))
+            return true;
+
+        if (! component.isShowing())
+            return false;
+
+        const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+        return component.getScreenBounds().expanded (hoverMargin).contains (pointer);
+    };
+}
+
+std::function<void (int)> makeBandSelection (FrequencyDisplay& display)
+{
+    return [&display] (int band)
+    {
+        display.setSelectedBand (band);
+
+        if (display.onBandSelected)
+            display.onBandSelected (band);
+    };
+}
+
+void PanelViews::apply()
+{
+    for (auto* child : firstGroup)
+        if (child != nullptr)
+            child->setVisible (! secondView);
+
+    for (auto* child : secondGroup)
+        if (child != nullptr)
+            child->setVisible (secondView);
+
+    // A toggle state that does not change repaints nothing.
+    if (switchWidget != nullptr)
+        switchWidget->setToggleState (secondView, juce::dontSendNotification);
+
+    if (panel != nullptr)
+        panel->repaint();
+}
+
+std::function<void()> makePanelViewSwitch (PanelViews& views)
+{
+    return [&views]
+    {
+        views.secondView = ! views.secondView;
+        views.apply();
+    };
+}
+
+std::function<void (int)> makeSectionSwitch (std::array<SectionToggle, 3> sections)
+{
+    return [sections] (int section)
+    {
+        if (section < 0 || section >= static_cast<int> (sections.size()))
+            return;
+
+        const auto& toggle = sections[static_cast<size_t> (section)];
+
+        if (toggle.parameter == nullptr)
+            return;
+
+        auto& parameter = *toggle.parameter;
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (parameter.getValue() >= 0.5f ? 0.0f : 1.0f);
+        parameter.endChangeGesture();
+
+        if (toggle.widget != nullptr)
+            toggle.widget->repaint();
+    };
+}
+
+std::function<void (float)> makeRepaintOnChange (juce::Component& widget)
+{
+    return [&widget] (float)
+    { widget.repaint(); };
+}
+} // namespace mw::ui

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class ProductHost;
+
+namespace mw::ui
+{
+class FrequencyDisplay;
+
+/** The five crossover edges of a four-band product, lowest first, in Hz. */
+using CrossoverFrequencies = std::array<float, 5>;
+
+/** The lowest and highest frequency that any crossover may take, in Hz. */
+inline constexpr float lowestCrossoverHz = 25.0f;
+inline constexpr float highestCrossoverHz = 22000.0f;
+
+/** Neighbouring crossovers stay at least this factor apart (about half an octave). */
+inline constexpr float crossoverSpacing = 0.71f;
+
+/** Keeps crossover `index` (0..4) between its neighbours in `frequencies`: above the lower one
+    divided by 0.71 and below the upper one times 0.71, and always within 25 Hz to 22 kHz. When the
+    neighbours are so close that no such window exists, only the 25 Hz to 22 kHz limit applies, so
+    a crossover is never forced past a neighbour by a window it cannot fit into.
+*/
+float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int index, float proposedHz);
+
+/** The frequencies a crossover limit of crossover `index` sees, read from the parameters "Freq 1"
+    to "Freq 5". A crossover without a handle (`hasHandle` false) restricts nothing: one below
+    `index` reads as 25 Hz and one above as 22 kHz.
+*/
+CrossoverFrequencies readCrossoverFrequencies (juce::AudioProcessorValueTreeState& parameters,
+                                               const std::function<bool (int crossover)>& hasHandle,
+                                               int index);
+
+/** The constraint of crossover `index` over the current parameter values; `hasHandle` says which
+    of the five crossovers the editor shows a handle for. */
+std::function<float (float)> makeTreeCrossoverLimit (juce::AudioProcessorValueTreeState& parameters,
+                                                     std::function<bool (int crossover)> hasHandle,
+                                                     int index);
+
+/** The constraint of crossover `index` over a fresh snapshot of the display's edges. */
+std::function<float (float)> makeDisplayCrossoverLimit (FrequencyDisplay& display, int index);
+
+/** Drive handles: -20 to +20 dB. */
+std::function<float (float)> makeDriveRange();
+
+/** Band level handles: -120 (silence) to +24 dB. */
+std::function<float (float)> makeLevelRange();
+
+/** The top of the host's current level view range in dB. */
+std::function<int()> makeLevelViewProvider (ProductHost& host);
+
+/** Whether the pointer is over `component` or one of its children, or within 6 pixels around its
+    bounds on screen: panels that fade their controls in on hover use it so that the controls do not
+    flicker away as the pointer crosses the panel's edge. */
+std::function<bool()> makeHoverTest (juce::Component& component);
+
+/** Selects a band on the display, then calls the display's own band-selected hook. */
+std::function<void (int)> makeBandSelection (FrequencyDisplay& display);
+
+/** A panel with two views: the first group of children shows while `secondView` is off, the second
+    group while it is on, and a switch widget lights while it is on. */
+struct PanelViews
+{
+    juce::Component* panel = nullptr;
+    juce::Button* switchWidget = nullptr;
+    std::vector<juce::Component*> firstGroup;
+    std::vector<juce::Component*> secondGroup;
+    bool secondView = false;
+
+    /** Shows the groups of the current view and lights the switch to match. */
+    void apply();
+};
+
+/** Flips the panel's view. */
+std::function<void()> makePanelViewSwitch (PanelViews& views);
+
+/** One of a panel's section on/off switches: its parameter and the widget that shows it. */
+struct SectionToggle
+{
+    juce::RangedAudioParameter* parameter = nullptr;
+    juce::Component* widget = nullptr;
+};
+
+/** Toggles the parameter of section 0, 1 or 2 as one gesture and repaints its widget; other
+    sections and sections without a parameter do nothing. */
+std::function<void (int)> makeSectionSwitch (std::array<SectionToggle, 3> sections);
+
+/** The attachment callback of a widget that only needs to redraw when its parameter moves. */
+std::function<void (float)> makeRepaintOnChange (juce::Component& widget);
+} // namespace mw::ui
