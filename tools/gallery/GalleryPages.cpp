@@ -1,5 +1,7 @@
 #include "GalleryPages.h"
 
+#include "PanelPages.h"
+
 #include "Palette.h"
 
 namespace gallery
@@ -25,6 +27,13 @@ const std::vector<Page>& allPages()
         { "gradient-meter", drawGradientMeterPage },
         { "frequency-display", drawFrequencyDisplayPage },
         { "band-readout", drawBandReadoutPage },
+        { "mono-bass-panel", drawMonoBassPanelPage },
+        { "master-panel", drawMasterPanelPage },
+        { "filter-panel", drawFilterPanelPage },
+        { "saturation-panel", drawSaturationPanelPage },
+        { "band-tile", drawBandTilePage },
+        { "effect-tabs", drawEffectTabsPage },
+        { "steps-panel", drawStepsPanelPage },
     };
 
     return pages;
