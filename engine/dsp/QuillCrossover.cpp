@@ -11,7 +11,6 @@ namespace qm
 namespace
 {
     constexpr double defaultSampleRate = 48000.0;
-    constexpr float defaultSplitHz[QuillCrossover::numSplits] { 200.0f, 1000.0f, 5000.0f };
 
     // Every band is an LR4 pair (two sections), a second LR4 pair and one phase-aligning all-pass.
     constexpr int sectionsPerBand = 5;

@@ -236,7 +236,8 @@ private:
     int dryPos = 0;
     std::array<std::array<std::vector<float>, numBands>, 2> bandBlocks;
     int blockFill = 0;
-    int numChannels = 1;
+    /** The linear-phase path always runs both channels. */
+    static constexpr int numChannels = 2;
     AlignedFloats fftScratch;
     std::array<AlignedFloats, numSplits> accumulators, pendingAccumulators;
     std::vector<float> designSpectrum, designTaps;
