@@ -36,7 +36,7 @@ namespace
 
         for (const auto* expected : { "Name:       Quillmont",
                                       "Vendor:     Kelo Vanta",
-                                      "Version:    1.0.1",
+                                      "Version:    " QUILLMONT_VERSION_STRING,
                                       "Bypass:     \"Bypass\"",
                                       "Latency:    0 samples at 48000 Hz",
                                       "Parameters: 38",
@@ -109,6 +109,8 @@ namespace
         const char* label;
         std::function<juce::StringArray (const CommandLineFiles&)> arguments;
         const char* expectedText;
+        /** 2 for a wrong command line, 1 for bad input or a failure of the plug-in. */
+        int exitCode;
     };
 
     void PrintTo (const ErrorCase& testCase, std::ostream* stream)
@@ -119,67 +121,67 @@ namespace
     const ErrorCase errorCases[] {
         { "MissingInput", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.scratch.file ("missing.wav").getFullPathName(), f.output.getFullPathName() }; },
-          "no such input file" },
+          "no such input file", 1 },
         { "UnreadableInput", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.notAudio.getFullPathName(), f.output.getFullPathName() }; },
-          "as a WAV or AIFF file" },
+          "as a WAV or AIFF file", 1 },
         { "UnknownParameter", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 5 Width=50 %" }; },
-          "unknown parameter \"Band 5 Width\"" },
+          "unknown parameter \"Band 5 Width\"", 1 },
         { "ValueAboveRange", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Input=+30 dB" }; },
-          "\"+30 dB\" is not a value of \"Input\"" },
+          "\"+30 dB\" is not a value of \"Input\"", 1 },
         { "PlainNumberOutOfRange", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=15" }; },
-          "value 15 is out of range for \"Band 2 Spread\"" },
+          "value 15 is out of range for \"Band 2 Spread\"", 1 },
         { "UnreadableValue", [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter=maybe" }; },
-          "\"maybe\" is not a value of \"Output Limiter\"" },
+          "\"maybe\" is not a value of \"Output Limiter\"", 1 },
         { "SettingWithoutValue", [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter" }; },
-          "expected Name=value" },
+          "expected Name=value", 1 },
         { "MissingBundle", [] (const CommandLineFiles& f)
           { return juce::StringArray { "describe", f.scratch.file ("None.vst3").getFullPathName() }; },
-          "no such VST3 bundle" },
+          "no such VST3 bundle", 1 },
         { "BundleThatIsNoModule", [] (const CommandLineFiles& f)
           { return juce::StringArray { "describe", f.notAudio.getFullPathName() }; },
-          "not a loadable VST3 module" },
+          "not a loadable VST3 module", 1 },
         { "MissingStateFile", [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.scratch.file ("missing.vstpreset").getFullPathName() }; },
-          "no such state file" },
+          "no such state file", 1 },
         { "StateFileThatIsNoPreset", [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.notAudio.getFullPathName() }; },
-          "not a VST3 preset of Quillmont" },
+          "not a VST3 preset of Quillmont", 1 },
         { "UnwritableOutput", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("no/such/folder/out.wav").getFullPathName() }; },
-          "cannot write output file" },
+          "cannot write output file", 1 },
         { "BlockSizeZero", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--block", "0" }; },
-          "--block needs a whole number" },
+          "--block needs a whole number", 2 },
         { "RateNotANumber", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "fast" }; },
-          "--rate needs a number" },
+          "--rate needs a number", 2 },
         { "RateTooLow", [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
-          "sample rate 100 Hz is outside" },
+          "sample rate 100 Hz is outside", 2 },
         { "MissingArguments", [] (const CommandLineFiles&)
           { return juce::StringArray { "render", bundlePath }; },
-          "usage: quillhost render" },
+          "usage: quillhost render", 2 },
         { "StressWithoutBundle", [] (const CommandLineFiles& f)
           { return juce::StringArray { "stress", f.scratch.file ("None.vst3").getFullPathName() }; },
-          "no such VST3 bundle" },
+          "no such VST3 bundle", 1 },
         { "NoCommand", [] (const CommandLineFiles&)
           { return juce::StringArray {}; },
-          "no command given" },
+          "no command given", 2 },
         { "ToneOfZeroSeconds", [] (const CommandLineFiles& f)
           { return juce::StringArray { "tone", f.output.getFullPathName(), "--seconds", "0" }; },
-          "--seconds must lie above 0" },
+          "--seconds must lie above 0", 2 },
         { "UnknownCommand", [] (const CommandLineFiles&)
           { return juce::StringArray { "play", bundlePath }; },
-          "unknown command \"play\"" },
+          "unknown command \"play\"", 2 },
         { "UnknownOption", [] (const CommandLineFiles&)
           { return juce::StringArray { "describe", bundlePath, "--fast", "1" }; },
-          "unknown option --fast" },
+          "unknown option --fast", 2 },
     };
 
     struct CommandLineErrors : public CommandLineFiles, public ::testing::WithParamInterface<ErrorCase>
@@ -190,7 +192,7 @@ namespace
     {
         const auto result = runQuillhost (GetParam().arguments (*this), Stream::standardError);
 
-        EXPECT_NE (result.exitCode, 0);
+        EXPECT_EQ (result.exitCode, GetParam().exitCode);
         EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
         EXPECT_TRUE (result.text.contains (GetParam().expectedText)) << result.text;
         EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
