@@ -107,10 +107,10 @@ namespace
     struct ErrorCase
     {
         const char* label;
-        std::function<juce::StringArray (const CommandLineFiles&)> arguments;
-        const char* expectedText;
         /** 2 for a wrong command line, 1 for bad input or a failure of the plug-in. */
         int exitCode;
+        std::function<juce::StringArray (const CommandLineFiles&)> arguments;
+        const char* expectedText;
     };
 
     void PrintTo (const ErrorCase& testCase, std::ostream* stream)
@@ -119,69 +119,69 @@ namespace
     }
 
     const ErrorCase errorCases[] {
-        { "MissingInput", [] (const CommandLineFiles& f)
+        { "MissingInput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.scratch.file ("missing.wav").getFullPathName(), f.output.getFullPathName() }; },
-          "no such input file", 1 },
-        { "UnreadableInput", [] (const CommandLineFiles& f)
+          "no such input file" },
+        { "UnreadableInput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.notAudio.getFullPathName(), f.output.getFullPathName() }; },
-          "as a WAV or AIFF file", 1 },
-        { "UnknownParameter", [] (const CommandLineFiles& f)
+          "as a WAV or AIFF file" },
+        { "UnknownParameter", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 5 Width=50 %" }; },
-          "unknown parameter \"Band 5 Width\"", 1 },
-        { "ValueAboveRange", [] (const CommandLineFiles& f)
+          "unknown parameter \"Band 5 Width\"" },
+        { "ValueAboveRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Input=+30 dB" }; },
-          "\"+30 dB\" is not a value of \"Input\"", 1 },
-        { "PlainNumberOutOfRange", [] (const CommandLineFiles& f)
+          "\"+30 dB\" is not a value of \"Input\"" },
+        { "PlainNumberOutOfRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=15" }; },
-          "value 15 is out of range for \"Band 2 Spread\"", 1 },
-        { "UnreadableValue", [] (const CommandLineFiles& f)
+          "value 15 is out of range for \"Band 2 Spread\"" },
+        { "UnreadableValue", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter=maybe" }; },
-          "\"maybe\" is not a value of \"Output Limiter\"", 1 },
-        { "SettingWithoutValue", [] (const CommandLineFiles& f)
+          "\"maybe\" is not a value of \"Output Limiter\"" },
+        { "SettingWithoutValue", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter" }; },
-          "expected Name=value", 1 },
-        { "MissingBundle", [] (const CommandLineFiles& f)
+          "expected Name=value" },
+        { "MissingBundle", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "describe", f.scratch.file ("None.vst3").getFullPathName() }; },
-          "no such VST3 bundle", 1 },
-        { "BundleThatIsNoModule", [] (const CommandLineFiles& f)
+          "no such VST3 bundle" },
+        { "BundleThatIsNoModule", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "describe", f.notAudio.getFullPathName() }; },
-          "not a loadable VST3 module", 1 },
-        { "MissingStateFile", [] (const CommandLineFiles& f)
+          "not a loadable VST3 module" },
+        { "MissingStateFile", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.scratch.file ("missing.vstpreset").getFullPathName() }; },
-          "no such state file", 1 },
-        { "StateFileThatIsNoPreset", [] (const CommandLineFiles& f)
+          "no such state file" },
+        { "StateFileThatIsNoPreset", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.notAudio.getFullPathName() }; },
-          "not a VST3 preset of Quillmont", 1 },
-        { "UnwritableOutput", [] (const CommandLineFiles& f)
+          "not a VST3 preset of Quillmont" },
+        { "UnwritableOutput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("no/such/folder/out.wav").getFullPathName() }; },
-          "cannot write output file", 1 },
-        { "BlockSizeZero", [] (const CommandLineFiles& f)
+          "cannot write output file" },
+        { "BlockSizeZero", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--block", "0" }; },
-          "--block needs a whole number", 2 },
-        { "RateNotANumber", [] (const CommandLineFiles& f)
+          "--block needs a whole number" },
+        { "RateNotANumber", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "fast" }; },
-          "--rate needs a number", 2 },
-        { "RateTooLow", [] (const CommandLineFiles& f)
+          "--rate needs a number" },
+        { "RateTooLow", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
-          "sample rate 100 Hz is outside", 2 },
-        { "MissingArguments", [] (const CommandLineFiles&)
+          "sample rate 100 Hz is outside" },
+        { "MissingArguments", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "render", bundlePath }; },
-          "usage: quillhost render", 2 },
-        { "StressWithoutBundle", [] (const CommandLineFiles& f)
+          "usage: quillhost render" },
+        { "StressWithoutBundle", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "stress", f.scratch.file ("None.vst3").getFullPathName() }; },
-          "no such VST3 bundle", 1 },
-        { "NoCommand", [] (const CommandLineFiles&)
+          "no such VST3 bundle" },
+        { "NoCommand", 2, [] (const CommandLineFiles&)
           { return juce::StringArray {}; },
-          "no command given", 2 },
-        { "ToneOfZeroSeconds", [] (const CommandLineFiles& f)
+          "no command given" },
+        { "ToneOfZeroSeconds", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "tone", f.output.getFullPathName(), "--seconds", "0" }; },
-          "--seconds must lie above 0", 2 },
-        { "UnknownCommand", [] (const CommandLineFiles&)
+          "--seconds must lie above 0" },
+        { "UnknownCommand", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "play", bundlePath }; },
-          "unknown command \"play\"", 2 },
-        { "UnknownOption", [] (const CommandLineFiles&)
+          "unknown command \"play\"" },
+        { "UnknownOption", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "describe", bundlePath, "--fast", "1" }; },
-          "unknown option --fast", 2 },
+          "unknown option --fast" },
     };
 
     struct CommandLineErrors : public CommandLineFiles, public ::testing::WithParamInterface<ErrorCase>
