@@ -21,9 +21,6 @@ constexpr double bypassSeconds = 0.03;
 // of per-sample updates.
 constexpr int widthUpdateInterval = 32;
 
-// At and below this band level (dB) the band is silent.
-constexpr float bandLevelSilenceDb = -120.0f;
-
 /** A switch parameter is on from the middle of its 0..1 range up. */
 bool isOn (float value) noexcept
 {
@@ -180,8 +177,8 @@ void QuillmontAudioProcessor::parameterChanged (int index, float value) noexcept
             break;
         case qm::ParameterEffect::bandLevel:
         {
-            // dB to a linear gain, in single precision.
-            const auto gain = value <= bandLevelSilenceDb ? 0.0f : std::pow (10.0f, value / 20.0f);
+            // dB to a linear gain, in single precision; the bottom of the range is silence.
+            const auto gain = value <= qm::bandLevelMinDb ? 0.0f : std::pow (10.0f, value / 20.0f);
             bandLevel[toIndex (band)].setTargetValue (gain);
             break;
         }
