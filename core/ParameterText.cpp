@@ -8,6 +8,12 @@ namespace
 {
     const juce::String minusSign = juce::String::charToString (static_cast<juce::juce_wchar> (0x2212));
     const juce::String infinitySign = juce::String::charToString (static_cast<juce::juce_wchar> (0x221e));
+
+    // Below unity a level curve falls 60 dB per decade of position.
+    constexpr double dbPerDecade = 60.0;
+    // The band level parameter's range on the level curve: 0 dB in the middle, +24 dB at the top.
+    constexpr int bandLevelTopDb = static_cast<int> (bandLevelMaxDb);
+    constexpr float bandLevelUnity = 0.5f;
 } // namespace
 
 juce::String bypassToText (float value, int)
@@ -73,27 +79,41 @@ float levelDbFromText (const juce::String& text)
     return juce::jlimit (bandLevelMinDb, bandLevelMaxDb, cleaned.getFloatValue());
 }
 
-float bandLevelTo0To1 (float, float, float valueDb)
+float levelDbToPosition (float db, int topDb, float unityPosition)
 {
-    if (valueDb <= bandLevelMinDb)
+    if (db <= bandLevelMinDb)
         return 0.0f;
 
-    if (valueDb < 0.0f)
-        return static_cast<float> (0.5 * std::pow (10.0, static_cast<double> (valueDb) / 60.0));
+    if (db <= 0.0f)
+        return unityPosition * static_cast<float> (std::pow (10.0, static_cast<double> (db) / dbPerDecade));
 
-    return std::min (0.5f + valueDb / 48.0f, 1.0f);
+    return unityPosition + (1.0f - unityPosition) * db / static_cast<float> (juce::jmax (topDb, 1));
+}
+
+float levelPositionToDb (float position, int topDb, float unityPosition)
+{
+    if (position <= 0.0f)
+        return bandLevelMinDb;
+
+    if (position < unityPosition)
+        return juce::jmax (bandLevelMinDb,
+                           static_cast<float> (dbPerDecade * std::log10 (static_cast<double> (position) / static_cast<double> (unityPosition))));
+
+    // With unity at the very top there is no range above it to divide by.
+    if (unityPosition >= 1.0f)
+        return 0.0f;
+
+    return juce::jmin ((position - unityPosition) / (1.0f - unityPosition) * static_cast<float> (juce::jmax (topDb, 1)), bandLevelMaxDb);
+}
+
+float bandLevelTo0To1 (float, float, float valueDb)
+{
+    return std::min (levelDbToPosition (valueDb, bandLevelTopDb, bandLevelUnity), 1.0f);
 }
 
 float bandLevelFrom0To1 (float, float, float normalised)
 {
-    if (normalised <= 0.0f)
-        return bandLevelMinDb;
-
-    if (normalised < 0.5f)
-        return static_cast<float> (std::max (60.0 * std::log10 (2.0 * static_cast<double> (normalised)),
-                                             static_cast<double> (bandLevelMinDb)));
-
-    return std::min ((normalised - 0.5f) * 2.0f * bandLevelMaxDb, bandLevelMaxDb);
+    return levelPositionToDb (normalised, bandLevelTopDb, bandLevelUnity);
 }
 
 float bandLevelSnapToLegal (float, float, float valueDb)

@@ -26,6 +26,15 @@ float levelDbFromText (const juce::String& text);
 static constexpr float bandLevelMinDb = -120.0f;
 static constexpr float bandLevelMaxDb = 24.0f;
 
+/** The level curve of the band level range and of every level dial: 0 dB at `unityPosition`,
+    `topDb` at 1 (a `topDb` below 1 counts as 1), linear above unity, 60 dB per decade of position
+    below it, and -120 dB and below at 0. Not limited to 1: a level above the top lies beyond it.
+    With a top of 24 dB and unity at the middle it is the band level parameter's own range. */
+float levelDbToPosition (float db, int topDb, float unityPosition);
+
+/** The inverse of `levelDbToPosition`, limited to [-120, 24] dB. */
+float levelPositionToDb (float position, int topDb, float unityPosition);
+
 float bandLevelTo0To1 (float rangeStart, float rangeEnd, float valueDb);
 float bandLevelFrom0To1 (float rangeStart, float rangeEnd, float normalised);
 float bandLevelSnapToLegal (float rangeStart, float rangeEnd, float valueDb);

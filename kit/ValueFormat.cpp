@@ -14,9 +14,6 @@ namespace
 
     // Levels at or below this read as silence: the band level parameter's floor.
     constexpr float silenceDb = qm::bandLevelMinDb;
-    constexpr float highestLevelDb = qm::bandLevelMaxDb;
-    // Below unity a level dial falls 60 dB per decade of position.
-    constexpr double dbPerDecade = 60.0;
     constexpr float percentPerUnit = 100.0f;
 
     juce::String wholePercentText (float fraction)
@@ -100,6 +97,12 @@ std::optional<float> parseDecibels (const juce::String& text)
 }
 
 //==============================================================================
+// Where a format shows a value by the same rule as the parameter's own text (frequencies, whole
+// hertz, percent, band levels, and the level curve), the core's function serves both. Two stay
+// apart because the rules differ: decibelFormat rounds to the tenth before it chooses the sign, so
+// nothing ever reads "+0.0 dB" or "-0.0 dB", where the gain parameters' text signs by the unrounded
+// value; and parseDecibels rejects text without a number and applies no range, where the band level
+// parameter's reader takes such text as 0 dB and clamps.
 ValueFormat decibelFormat()
 {
     return {
@@ -126,7 +129,7 @@ ValueFormat percentFormat()
 {
     return {
         [] (float value)
-        { return wholePercentText (value) + " %"; },
+        { return qm::percentToText (value, 0); },
         [] (float value)
         { return wholePercentText (value); },
         [] (const juce::String& text)
@@ -180,29 +183,20 @@ juce::String formatPercentOrMono (float fraction)
     if (fraction < monoBelow)
         return "mono";
 
-    return wholePercentText (fraction) + " %";
+    return qm::percentToText (fraction, 0);
 }
 
 juce::String formatHzOrOff (bool allowOff, float hz)
 {
-    const auto whole = juce::roundToInt (hz);
-
-    if (allowOff && whole == 0)
+    if (allowOff && juce::roundToInt (hz) == 0)
         return "off";
 
-    return juce::String (whole) + " Hz";
+    return qm::hzToText (hz, 0);
 }
 
 juce::String formatFrequency (float hz)
 {
-    constexpr float kiloHertz = 1000.0f;
-    constexpr float tenKiloHertz = 10000.0f;
-
-    if (hz < kiloHertz)
-        return juce::String (juce::roundToInt (hz)) + " Hz";
-
-    // Three significant digits either side of 10 kHz: "2.50 kHz", "12.0 kHz".
-    return juce::String (hz / kiloHertz, hz < tenKiloHertz ? 2 : 1) + " kHz";
+    return qm::frequencyToText (hz, 0);
 }
 
 //==============================================================================
@@ -387,28 +381,11 @@ ValueFormat frequencyFormat()
 //==============================================================================
 float levelDbToPosition (float db, int topDb, float unityPosition)
 {
-    if (db <= silenceDb)
-        return 0.0f;
-
-    if (db <= 0.0f)
-        return unityPosition * static_cast<float> (std::pow (10.0, static_cast<double> (db) / dbPerDecade));
-
-    return unityPosition + (1.0f - unityPosition) * db / static_cast<float> (juce::jmax (topDb, 1));
+    return qm::levelDbToPosition (db, topDb, unityPosition);
 }
 
 float levelPositionToDb (float position, int topDb, float unityPosition)
 {
-    if (position <= 0.0f)
-        return silenceDb;
-
-    if (position < unityPosition)
-        return juce::jmax (silenceDb,
-                           static_cast<float> (dbPerDecade * std::log10 (static_cast<double> (position) / static_cast<double> (unityPosition))));
-
-    // With unity at the very top there is no range above it to divide by.
-    if (unityPosition >= 1.0f)
-        return 0.0f;
-
-    return juce::jmin ((position - unityPosition) / (1.0f - unityPosition) * static_cast<float> (juce::jmax (topDb, 1)), highestLevelDb);
+    return qm::levelPositionToDb (position, topDb, unityPosition);
 }
 } // namespace mw::ui

@@ -297,9 +297,14 @@ void BandStereoProcessor::updateFilters() noexcept
     }
 }
 
+int BandStereoProcessor::highQualityLatency (double fs) noexcept
+{
+    return std::max (minimumFirHalfLength, (int) std::lround (fs * firHalfLengthSeconds));
+}
+
 void BandStereoProcessor::designHilbertFir()
 {
-    firHalfLength = std::max (minimumFirHalfLength, (int) std::lround (sampleRate * firHalfLengthSeconds));
+    firHalfLength = highQualityLatency (sampleRate);
 
     const int halfLength = firHalfLength;
     const int numTaps = (halfLength + 1) / 2;

@@ -103,6 +103,9 @@ public:
     /** Half-length D of the FIR Hilbert transformer: the high-quality mode's latency in samples. */
     int firHalfLength = 0;
 
+    /** The FIR half-length, and so the high-quality mode's latency, at this rate. */
+    static int highQualityLatency (double fs) noexcept;
+
 private:
     /** Second-order section {b0, b1, b2, a1, a2} with a0 = 1, run in transposed direct form II. */
     struct Section

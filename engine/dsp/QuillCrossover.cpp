@@ -11,7 +11,6 @@ namespace qm
 namespace
 {
     constexpr double defaultSampleRate = 48000.0;
-    constexpr float defaultSplitHz[QuillCrossover::numSplits] { 200.0f, 1000.0f, 5000.0f };
 
     // Every band is an LR4 pair (two sections), a second LR4 pair and one phase-aligning all-pass.
     constexpr int sectionsPerBand = 5;
@@ -167,6 +166,11 @@ int QuillCrossover::sampleRateFactor (double rate) noexcept
     return rate <= 100000.0 ? 2 : 4;
 }
 
+int QuillCrossover::linearPhaseLatency (double rate) noexcept
+{
+    return (firLatencyPerFactor + blockSizePerFactor) * sampleRateFactor (rate);
+}
+
 void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3)
 {
     // From here until the end, the design thread does not touch this crossover.
@@ -178,8 +182,8 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     // Sizes: FIR centre L = 2048 k, block B = 256 k, FFT N = 2 B, 2 L + 1 taps in P = 17 partitions
     // of B, design transform 32768 k points (about 0.7 Hz resolution at every rate).
     const auto k = sampleRateFactor (sampleRate);
-    firLatency = 2048 * k;
-    blockSize = 256 * k;
+    firLatency = firLatencyPerFactor * k;
+    blockSize = blockSizePerFactor * k;
     fftSize = 2 * blockSize;
     const auto firLength = 2 * firLatency + 1;
     numPartitions = (firLength + blockSize - 1) / blockSize;

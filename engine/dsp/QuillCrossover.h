@@ -134,11 +134,19 @@ public:
     /** Sample-rate factor of the linear-phase sizes: 1 up to 50 kHz, 2 up to 100 kHz, 4 above. */
     static int sampleRateFactor (double rate) noexcept;
 
+    /** The linear-phase FIR centre delay L and block length B at the factor 1; both scale with
+        sampleRateFactor. */
+    static constexpr int firLatencyPerFactor = 2048;
+    static constexpr int blockSizePerFactor = 256;
+
+    /** The linear-phase mode's latency (firLatency + blockSize) once prepared at this rate. */
+    static int linearPhaseLatency (double rate) noexcept;
+
     //==============================================================================
     /** Linear-phase FIR centre delay L in samples; the mode delays by firLatency + blockSize. */
-    Readable<int> firLatency { 2048 };
+    Readable<int> firLatency { firLatencyPerFactor };
     /** Linear-phase block length B in samples. */
-    Readable<int> blockSize { 256 };
+    Readable<int> blockSize { blockSizePerFactor };
     /** The active mode. */
     Readable<bool> linearPhase { false };
 
@@ -228,7 +236,8 @@ private:
     int dryPos = 0;
     std::array<std::array<std::vector<float>, numBands>, 2> bandBlocks;
     int blockFill = 0;
-    int numChannels = 1;
+    /** The linear-phase path always runs both channels. */
+    static constexpr int numChannels = 2;
     AlignedFloats fftScratch;
     std::array<AlignedFloats, numSplits> accumulators, pendingAccumulators;
     std::vector<float> designSpectrum, designTaps;

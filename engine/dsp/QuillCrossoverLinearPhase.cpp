@@ -271,7 +271,6 @@ void QuillCrossover::designLinearPhase (int bank, float f1, float f2, float f3)
 void QuillCrossover::processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples)
 {
     const auto B = static_cast<int> (blockSize);
-    numChannels = 2;
     int offset = 0;
 
     // Every output sample comes from the block before the one being gathered, so calls of any

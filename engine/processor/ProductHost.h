@@ -16,7 +16,9 @@ class PresetManager;
 
 /** What the editor frame, the product editor and the preset manager reach the processor through.
 
-    Operations are listed in slot order; every one is called on the message thread.
+    The operations come in groups: the processor and what it owns (parameters, edit history,
+    presets), the analysis feeds and the clip indicator, the level view, the preset state and the
+    preset locks. Every one is called on the message thread.
 */
 class ProductHost
 {

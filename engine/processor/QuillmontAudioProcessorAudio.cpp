@@ -21,16 +21,6 @@ constexpr double bypassSeconds = 0.03;
 // of per-sample updates.
 constexpr int widthUpdateInterval = 32;
 
-// At and below this band level (dB) the band is silent.
-constexpr float bandLevelSilenceDb = -120.0f;
-
-// The linear-phase crossover's latency L + B per sample-rate factor k (2048 k + 256 k).
-constexpr int linearPhaseLatencyPerFactor = 2304;
-
-// The high-quality spread delays by round (rate x 5 ms) samples, never fewer than 8.
-constexpr double spreadLatencySeconds = 0.005;
-constexpr int minimumSpreadLatency = 8;
-
 /** A switch parameter is on from the middle of its 0..1 range up. */
 bool isOn (float value) noexcept
 {
@@ -119,12 +109,11 @@ void QuillmontAudioProcessor::ensureBlockSize (int n)
 void QuillmontAudioProcessor::prepareDryDelay()
 {
     // Sized for both high-quality modes at the prepared rate, so a quality switch never resizes;
-    // the two extra samples keep the write position clear of the oldest sample read.
-    const auto factor = qm::QuillCrossover::sampleRateFactor (sampleRate);
-    const auto spreadLatency = std::max ({ static_cast<int> (std::lround (sampleRate * spreadLatencySeconds)),
-                                           minimumSpreadLatency,
-                                           static_cast<int> (bandStereo.firHalfLength) });
-    const auto size = juce::nextPowerOfTwo (factor * linearPhaseLatencyPerFactor + spreadLatency + 2);
+    // the two extra samples keep the write position clear of the oldest sample read. Before the
+    // first preparation the band stereo processor may still run at its own default rate: the
+    // larger of the two half-lengths covers both.
+    const auto spreadLatency = std::max (BandStereoProcessor::highQualityLatency (sampleRate), bandStereo.firHalfLength);
+    const auto size = juce::nextPowerOfTwo (qm::QuillCrossover::linearPhaseLatency (sampleRate) + spreadLatency + 2);
 
     for (auto& ring : dryDelay)
         ring.assign (toIndex (size), 0.0f);
@@ -188,8 +177,8 @@ void QuillmontAudioProcessor::parameterChanged (int index, float value) noexcept
             break;
         case qm::ParameterEffect::bandLevel:
         {
-            // dB to a linear gain, in single precision.
-            const auto gain = value <= bandLevelSilenceDb ? 0.0f : std::pow (10.0f, value / 20.0f);
+            // dB to a linear gain, in single precision; the bottom of the range is silence.
+            const auto gain = value <= qm::bandLevelMinDb ? 0.0f : std::pow (10.0f, value / 20.0f);
             bandLevel[toIndex (band)].setTargetValue (gain);
             break;
         }

@@ -17,7 +17,6 @@ bool sameSnapshot (const EditHistory::Snapshot& a, const EditHistory::Snapshot& 
 } // namespace
 
 EditHistory::EditHistory (juce::AudioProcessor& processorToTrack) :
-    processor (processorToTrack),
     parameters (processorToTrack.getParameters())
 {
     for (auto* parameter : parameters)

@@ -52,7 +52,6 @@ private:
     void apply (const Snapshot& snapshot);
     void notifyChange();
 
-    juce::AudioProcessor& processor;
     juce::Array<juce::AudioProcessorParameter*> parameters;
     std::deque<Snapshot> undoStack, redoStack;
     Snapshot gestureSnapshot;

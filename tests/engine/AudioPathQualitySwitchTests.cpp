@@ -258,7 +258,6 @@ struct RateCase
 {
     double sampleRate;
     int bothModesLatency;
-    int dryRingSize;
 };
 
 std::ostream& operator<< (std::ostream& stream, const RateCase& value)
@@ -277,7 +276,6 @@ TEST_P (LatencyByRate, PrepareReportsTheActiveModesLatency)
     auto processor = makePrepared (true, true, rateCase.sampleRate);
 
     EXPECT_EQ (processor->getLatencySamples(), rateCase.bothModesLatency);
-    EXPECT_EQ (Access::dryDelaySize (*processor), rateCase.dryRingSize);
 
     // The delayed dry signal lines up with the processed one: a fully bypassed impulse comes out
     // exactly the reported latency later.
@@ -294,13 +292,43 @@ TEST_P (LatencyByRate, PrepareReportsTheActiveModesLatency)
     EXPECT_EQ (output.getMagnitude (0, 0, rateCase.bothModesLatency), 0.0f);
 }
 
+// The dry delay is sized once, at preparation, for both modes: modes switched on while playing
+// must fit it as well, without the resize that the audio thread may not do.
+TEST_P (LatencyByRate, ModesSwitchedOnWhilePlayingLineUpTheDrySignal)
+{
+    const auto rateCase = GetParam();
+    const auto rate = juce::roundToInt (rateCase.sampleRate);
+    auto processor = makePrepared (false, false, rateCase.sampleRate);
+    render (*processor, makeNoise (rate / 10, 5), 512);
+
+    setParameter (*processor, ids::crossoverHQ, 1.0f);
+    setParameter (*processor, ids::spreadHQ, 1.0f);
+    setParameter (*processor, ids::bypass, 1.0f);
+    // A second covers the faded switch with its mute and the bypass crossfade at every rate.
+    juce::AudioBuffer<float> silence (2, rate);
+    silence.clear();
+    render (*processor, silence, 512);
+    ASSERT_EQ (Access::qualityState (*processor), Access::State::Idle);
+    ASSERT_EQ (Access::pendingLatency (*processor), rateCase.bothModesLatency);
+
+    juce::AudioBuffer<float> impulse (2, rateCase.bothModesLatency + 64);
+    impulse.clear();
+    impulse.setSample (0, 0, 1.0f);
+    impulse.setSample (1, 0, -1.0f);
+
+    const auto output = render (*processor, impulse, 512);
+    EXPECT_EQ (output.getSample (0, rateCase.bothModesLatency), 1.0f);
+    EXPECT_EQ (output.getSample (1, rateCase.bothModesLatency), -1.0f);
+    EXPECT_EQ (output.getMagnitude (0, 0, rateCase.bothModesLatency), 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P (Rates,
                           LatencyByRate,
-                          ::testing::Values (RateCase { 44100.0, 2525, 4096 },
-                                             RateCase { 48000.0, 2544, 4096 },
-                                             RateCase { 88200.0, 5049, 8192 },
-                                             RateCase { 96000.0, 5088, 8192 },
-                                             RateCase { 176400.0, 10098, 16384 },
-                                             RateCase { 192000.0, 10176, 16384 }),
+                          ::testing::Values (RateCase { 44100.0, 2525 },
+                                             RateCase { 48000.0, 2544 },
+                                             RateCase { 88200.0, 5049 },
+                                             RateCase { 96000.0, 5088 },
+                                             RateCase { 176400.0, 10098 },
+                                             RateCase { 192000.0, 10176 }),
                           [] (const auto& testCase)
                           { return std::to_string (static_cast<int> (testCase.param.sampleRate)); });

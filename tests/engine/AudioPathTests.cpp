@@ -426,11 +426,17 @@ TEST (AudioPath, PrepareWithoutAPositiveRateUses48k)
     auto processor = std::make_unique<QuillmontAudioProcessor>();
     setParameter (*processor, ids::crossoverHQ, 1.0f);
 
+    setParameter (*processor, ids::bypass, 1.0f);
+
     for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN() })
     {
         processor->prepareToPlay (rate, 512);
         EXPECT_EQ (processor->getLatencySamples(), 2304);
-        EXPECT_EQ (Access::dryDelaySize (*processor), 4096);
+
+        // The dry delay is prepared for that rate too: bypassed input comes out by the latency.
+        const auto output = render (*processor, makeConstant (4096, 0.25f), 512);
+        EXPECT_TRUE (isSilent (output, 0, 2304));
+        EXPECT_EQ (output.getSample (0, 2304), 0.25f);
     }
 }
 

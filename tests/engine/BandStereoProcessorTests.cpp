@@ -684,6 +684,8 @@ TEST_P (BandStereoHighQualityLatency, DelaysEveryBandByTheHalfLength)
     auto processor = makeProcessor (row.sampleRate);
     processor->setHighQuality (true);
     EXPECT_EQ (processor->firHalfLength, row.halfLength);
+    // The figure the processor sizes its dry delay by.
+    EXPECT_EQ (BandStereoProcessor::highQualityLatency (row.sampleRate), row.halfLength);
 
     // Distinct impulses per band and channel, with nothing else active.
     const int length = 2 * row.halfLength + 100;

@@ -3,36 +3,25 @@
 
 #include <gtest/gtest.h>
 
-TEST (FactoryPresetTable, NamesAndCategoriesInTableOrder)
+// The preset menu groups the presets by category in stepping order (the names in that order are
+// checked through the preset manager): every category is one run of adjacent presets, and "Init",
+// which resets everything, comes first.
+TEST (FactoryPresetTable, CategoriesFormOneRunEachInMenuOrder)
 {
-    const std::pair<const char*, const char*> expected[] {
-        { "Init", "Init" },
-        { "Basic", "Basic" },
-        { "Wide Mix", "Mix Bus" },
-        { "Air Lift", "Mix Bus" },
-        { "Wide Mids", "Mix Bus" },
-        { "Subtle Glue", "Mix Bus" },
-        { "Mono Bass", "Mastering" },
-        { "Tight Low End", "Mastering" },
-        { "Master Sheen", "Mastering" },
-        { "Synth Pad", "Instruments" },
-        { "Vocal Focus", "Instruments" },
-        { "Guitar Double", "Instruments" },
-        { "Drum Room", "Instruments" },
-        { "Narrow Highs", "Corrective" },
-        { "Centre Focus", "Corrective" },
-        { "Mono Check", "Corrective" },
-    };
-
     const auto& presets = qm::getFactoryPresets();
-    ASSERT_EQ (presets.size(), std::size (expected));
+    juce::StringArray categories;
 
-    for (size_t i = 0; i < presets.size(); ++i)
+    for (const auto& preset : presets)
     {
-        EXPECT_EQ (presets[i].name, expected[i].first);
-        EXPECT_EQ (presets[i].category, expected[i].second) << expected[i].first;
+        if (! categories.isEmpty() && categories[categories.size() - 1] == preset.category)
+            continue;
+
+        EXPECT_FALSE (categories.contains (preset.category)) << preset.category << " is split at " << preset.name;
+        categories.add (preset.category);
     }
 
+    EXPECT_EQ (categories, (juce::StringArray { "Init", "Basic", "Mix Bus", "Mastering", "Instruments", "Corrective" }));
+    EXPECT_EQ (presets.front().name, "Init");
     EXPECT_TRUE (presets.front().values.empty());
     EXPECT_EQ (&presets, &qm::getFactoryPresets());
 }

@@ -24,7 +24,6 @@ struct QuillmontAudioProcessorTestAccess
     static State qualityState (QuillmontAudioProcessor& p) { return p.qualityState; }
     static int pendingLatency (QuillmontAudioProcessor& p) { return p.pendingLatency.load(); }
     static int preparedBlockSize (QuillmontAudioProcessor& p) { return p.preparedBlockSize; }
-    static int dryDelaySize (QuillmontAudioProcessor& p) { return p.dryDelayMask + 1; }
     static void runTimer (QuillmontAudioProcessor& p) { p.timerCallback(); }
     static void poll (QuillmontAudioProcessor& p) { p.pollParameters(); }
 };

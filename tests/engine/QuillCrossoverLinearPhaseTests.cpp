@@ -44,6 +44,8 @@ TEST_P (LinearPhaseImpulse, SumsToDelayedInputWithSymmetricBands)
     crossover.prepare (param.sampleRate, 200, 1000, 5000);
     crossover.setLinearPhase (true);
     ASSERT_EQ (crossover.firLatency + crossover.blockSize, param.latency);
+    // The figure the processor sizes its dry delay by before it prepares a crossover.
+    EXPECT_EQ (QuillCrossover::linearPhaseLatency (param.sampleRate), param.latency);
 
     // Late enough that a window of 2^k >= 2 L + 2 samples centred on the delayed impulse fits.
     constexpr int impulseAt = 8192;

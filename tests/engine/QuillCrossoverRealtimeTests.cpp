@@ -18,7 +18,7 @@ using Access = qm::QuillCrossoverTestAccess;
 template <typename Function>
 long allocationsDuring (Function&& function)
 {
-    qm::testing::ScopedAllocationCounter counter;
+    qm::ScopedAllocationCounter counter;
     function();
     return counter.count();
 }
@@ -28,7 +28,7 @@ class CrossoverAllocations : public ::testing::TestWithParam<double>
 protected:
     void SetUp() override
     {
-        if (! qm::testing::ScopedAllocationCounter::countsMalloc())
+        if (! qm::ScopedAllocationCounter::countsMalloc())
             GTEST_SKIP() << "allocations are counted with the system allocator only";
     }
 };

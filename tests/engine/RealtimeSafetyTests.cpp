@@ -9,6 +9,7 @@
 
 using Access = QuillmontAudioProcessorTestAccess;
 using namespace qm::testing;
+using qm::ScopedAllocationCounter;
 namespace ids = qm::ParameterIds;
 
 TEST (AllocationCounter, SeesOperatorNewAndMalloc)

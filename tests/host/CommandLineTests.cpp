@@ -36,7 +36,7 @@ namespace
 
         for (const auto* expected : { "Name:       Quillmont",
                                       "Vendor:     Kelo Vanta",
-                                      "Version:    1.0.1",
+                                      "Version:    " QUILLMONT_VERSION_STRING,
                                       "Bypass:     \"Bypass\"",
                                       "Latency:    0 samples at 48000 Hz",
                                       "Parameters: 38",
@@ -107,6 +107,8 @@ namespace
     struct ErrorCase
     {
         const char* label;
+        /** 2 for a wrong command line, 1 for bad input or a failure of the plug-in. */
+        int exitCode;
         std::function<juce::StringArray (const CommandLineFiles&)> arguments;
         const char* expectedText;
     };
@@ -117,67 +119,67 @@ namespace
     }
 
     const ErrorCase errorCases[] {
-        { "MissingInput", [] (const CommandLineFiles& f)
+        { "MissingInput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.scratch.file ("missing.wav").getFullPathName(), f.output.getFullPathName() }; },
           "no such input file" },
-        { "UnreadableInput", [] (const CommandLineFiles& f)
+        { "UnreadableInput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.notAudio.getFullPathName(), f.output.getFullPathName() }; },
           "as a WAV or AIFF file" },
-        { "UnknownParameter", [] (const CommandLineFiles& f)
+        { "UnknownParameter", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 5 Width=50 %" }; },
           "unknown parameter \"Band 5 Width\"" },
-        { "ValueAboveRange", [] (const CommandLineFiles& f)
+        { "ValueAboveRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Input=+30 dB" }; },
           "\"+30 dB\" is not a value of \"Input\"" },
-        { "PlainNumberOutOfRange", [] (const CommandLineFiles& f)
+        { "PlainNumberOutOfRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=15" }; },
           "value 15 is out of range for \"Band 2 Spread\"" },
-        { "UnreadableValue", [] (const CommandLineFiles& f)
+        { "UnreadableValue", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter=maybe" }; },
           "\"maybe\" is not a value of \"Output Limiter\"" },
-        { "SettingWithoutValue", [] (const CommandLineFiles& f)
+        { "SettingWithoutValue", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter" }; },
           "expected Name=value" },
-        { "MissingBundle", [] (const CommandLineFiles& f)
+        { "MissingBundle", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "describe", f.scratch.file ("None.vst3").getFullPathName() }; },
           "no such VST3 bundle" },
-        { "BundleThatIsNoModule", [] (const CommandLineFiles& f)
+        { "BundleThatIsNoModule", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "describe", f.notAudio.getFullPathName() }; },
           "not a loadable VST3 module" },
-        { "MissingStateFile", [] (const CommandLineFiles& f)
+        { "MissingStateFile", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.scratch.file ("missing.vstpreset").getFullPathName() }; },
           "no such state file" },
-        { "StateFileThatIsNoPreset", [] (const CommandLineFiles& f)
+        { "StateFileThatIsNoPreset", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.notAudio.getFullPathName() }; },
           "not a VST3 preset of Quillmont" },
-        { "UnwritableOutput", [] (const CommandLineFiles& f)
+        { "UnwritableOutput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("no/such/folder/out.wav").getFullPathName() }; },
           "cannot write output file" },
-        { "BlockSizeZero", [] (const CommandLineFiles& f)
+        { "BlockSizeZero", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--block", "0" }; },
           "--block needs a whole number" },
-        { "RateNotANumber", [] (const CommandLineFiles& f)
+        { "RateNotANumber", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "fast" }; },
           "--rate needs a number" },
-        { "RateTooLow", [] (const CommandLineFiles& f)
+        { "RateTooLow", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
           "sample rate 100 Hz is outside" },
-        { "MissingArguments", [] (const CommandLineFiles&)
+        { "MissingArguments", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "render", bundlePath }; },
           "usage: quillhost render" },
-        { "StressWithoutBundle", [] (const CommandLineFiles& f)
+        { "StressWithoutBundle", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "stress", f.scratch.file ("None.vst3").getFullPathName() }; },
           "no such VST3 bundle" },
-        { "NoCommand", [] (const CommandLineFiles&)
+        { "NoCommand", 2, [] (const CommandLineFiles&)
           { return juce::StringArray {}; },
           "no command given" },
-        { "ToneOfZeroSeconds", [] (const CommandLineFiles& f)
+        { "ToneOfZeroSeconds", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "tone", f.output.getFullPathName(), "--seconds", "0" }; },
           "--seconds must lie above 0" },
-        { "UnknownCommand", [] (const CommandLineFiles&)
+        { "UnknownCommand", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "play", bundlePath }; },
           "unknown command \"play\"" },
-        { "UnknownOption", [] (const CommandLineFiles&)
+        { "UnknownOption", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "describe", bundlePath, "--fast", "1" }; },
           "unknown option --fast" },
     };
@@ -190,7 +192,7 @@ namespace
     {
         const auto result = runQuillhost (GetParam().arguments (*this), Stream::standardError);
 
-        EXPECT_NE (result.exitCode, 0);
+        EXPECT_EQ (result.exitCode, GetParam().exitCode);
         EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
         EXPECT_TRUE (result.text.contains (GetParam().expectedText)) << result.text;
         EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"

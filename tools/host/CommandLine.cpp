@@ -189,13 +189,20 @@ namespace
         const auto arguments = parseArguments (commandLine, 1, { "--rate", "--block", "--set" });
         expectPositional (arguments, 3, "render BUNDLE IN.wav OUT.wav [--rate R] [--block N] [--set \"Name=value\"...]");
 
+        // A rate outside the range is a wrong command line, as for every other option; 0 leaves
+        // the file's own rate.
+        const auto rate = arguments.sampleRate.value_or (0.0);
+
+        if (rate != 0.0 && ! (rate >= minimumSampleRate && rate <= maximumSampleRate))
+            throw CommandError { exitUsage, "sample rate " + juce::String (rate) + " Hz is outside " + juce::String (minimumSampleRate) + " to " + juce::String (maximumSampleRate) + " Hz" };
+
         PluginModule module (fileFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
             throw CommandError { exitFailure, module.getError() };
 
         RenderOptions options;
-        options.sampleRate = arguments.sampleRate.value_or (0.0);
+        options.sampleRate = rate;
         options.blockSize = arguments.blockSize.value_or (options.blockSize);
         options.settings = arguments.settings;
 

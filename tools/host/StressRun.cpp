@@ -429,11 +429,11 @@ namespace
                 }
 
                 fillInput (buffer, 0, random);
-                ScopedAllocationCount allocations;
+                ScopedAllocationCounter allocations;
                 instance->processBlock (buffer, midi);
 
-                if (block >= warmUpBlocks && allocations.getCount() > frameworkAllocations)
-                    return juce::Result::fail (juce::String (allocations.getCount() - frameworkAllocations) + " heap allocations in one processing call beyond the framework's own (" + mode.name + ", block " + juce::String (block) + ")");
+                if (block >= warmUpBlocks && allocations.count() > frameworkAllocations)
+                    return juce::Result::fail (juce::String (allocations.count() - frameworkAllocations) + " heap allocations in one processing call beyond the framework's own (" + mode.name + ", block " + juce::String (block) + ")");
             }
         }
 
@@ -457,7 +457,7 @@ const std::vector<StressCheck>& getStressChecks()
     {
         auto all = checks;
 
-        if (ScopedAllocationCount::isAvailable())
+        if (ScopedAllocationCounter::countsMalloc())
             all.push_back ({ "allocations", false, checkAllocations });
 
         return all;

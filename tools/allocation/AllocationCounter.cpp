@@ -22,11 +22,11 @@
     #define QUILLMONT_COUNT_MALLOC 1
 extern "C"
 {
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void __libc_free (void*);
-    void* __libc_memalign (size_t, size_t);
+    void* __libc_malloc (size_t) noexcept;
+    void* __libc_calloc (size_t, size_t) noexcept;
+    void* __libc_realloc (void*, size_t) noexcept;
+    void __libc_free (void*) noexcept;
+    void* __libc_memalign (size_t, size_t) noexcept;
 }
 #else
     #define QUILLMONT_COUNT_MALLOC 0
@@ -34,15 +34,15 @@ extern "C"
 
 namespace
 {
-// Plain thread-locals without constructors: safe to touch from inside malloc at any time.
-thread_local bool armed = false;
-thread_local long allocations = 0;
+// Constant-initialised thread-locals: touching them never allocates, not even from inside malloc
+// on a thread's first use.
+thread_local long* activeCount = nullptr;
 thread_local bool mallocSeen = false;
 
 void noteAllocation() noexcept
 {
-    if (armed)
-        ++allocations;
+    if (auto* count = activeCount)
+        ++*count;
 }
 
 #if QUILLMONT_COUNT_MALLOC
@@ -103,22 +103,17 @@ void* allocateAligned (size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-namespace qm::testing
+namespace qm
 {
-ScopedAllocationCounter::ScopedAllocationCounter() noexcept
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept :
+    previous (activeCount)
 {
-    allocations = 0;
-    armed = true;
+    activeCount = &allocations;
 }
 
 ScopedAllocationCounter::~ScopedAllocationCounter()
 {
-    armed = false;
-}
-
-long ScopedAllocationCounter::count() const noexcept
-{
-    return allocations;
+    activeCount = previous;
 }
 
 bool ScopedAllocationCounter::countsMalloc() noexcept
@@ -128,9 +123,11 @@ bool ScopedAllocationCounter::countsMalloc() noexcept
     std::free (probe);
     return mallocSeen;
 }
-} // namespace qm::testing
+} // namespace qm
 
 //==============================================================================
+// The executable's definitions take the place of the C and C++ libraries' for every module of the
+// process, a plug-in loaded later included.
 void* operator new (size_t size) { return allocate (size); }
 void* operator new[] (size_t size) { return allocate (size); }
 void* operator new (size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
@@ -162,42 +159,42 @@ void operator delete[] (void* pointer, size_t, std::align_val_t) noexcept { rawF
 #if QUILLMONT_COUNT_MALLOC
 extern "C"
 {
-    void* malloc (size_t size)
+    void* malloc (size_t size) noexcept
     {
         noteMalloc();
         return __libc_malloc (size);
     }
 
-    void* calloc (size_t count, size_t size)
+    void* calloc (size_t count, size_t size) noexcept
     {
         noteMalloc();
         return __libc_calloc (count, size);
     }
 
-    void* realloc (void* pointer, size_t size)
+    void* realloc (void* pointer, size_t size) noexcept
     {
         noteMalloc();
         return __libc_realloc (pointer, size);
     }
 
-    void free (void* pointer)
+    void free (void* pointer) noexcept
     {
         __libc_free (pointer);
     }
 
-    void* aligned_alloc (size_t alignment, size_t size)
+    void* aligned_alloc (size_t alignment, size_t size) noexcept
     {
         noteMalloc();
         return __libc_memalign (alignment, size);
     }
 
-    void* memalign (size_t alignment, size_t size)
+    void* memalign (size_t alignment, size_t size) noexcept
     {
         noteMalloc();
         return __libc_memalign (alignment, size);
     }
 
-    int posix_memalign (void** result, size_t alignment, size_t size)
+    int posix_memalign (void** result, size_t alignment, size_t size) noexcept
     {
         // The C library's own checks: a power of two that is a multiple of sizeof (void*).
         if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof (void*) != 0)
