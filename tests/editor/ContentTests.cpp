@@ -1,8 +1,8 @@
+#include "AllocationCounter.h"
 #include "EditorTestSupport.h"
 #include "QuillmontContent.h"
 #include "TooltipTable.h"
 #include "Typefaces.h"
-#include "engine/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -476,7 +476,7 @@ TEST_F (ContentFixture, LockCountRepaintsOnlyOnChange)
 
 TEST_F (ContentFixture, SteadyRefreshAllocatesNothing)
 {
-    if (! qm::testing::ScopedAllocationCounter::countsMalloc())
+    if (! qm::ScopedAllocationCounter::countsMalloc())
         GTEST_SKIP() << "allocations are not counted in this build";
 
     qmtest::prepare (processor, 48000.0);
@@ -487,7 +487,7 @@ TEST_F (ContentFixture, SteadyRefreshAllocatesNothing)
     qmtest::processSine (processor, 0.5f, 100.0, 0.05);
     long allocations = 0;
     {
-        qm::testing::ScopedAllocationCounter counter;
+        qm::ScopedAllocationCounter counter;
         content->refreshFromProcessor();
         allocations = counter.count();
     }

@@ -1,6 +1,6 @@
 #include "SpectrumAnalyser.h"
 
-#include "engine/AllocationCounter.h"
+#include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +281,7 @@ TEST_F (SpectrumAnalyserTest, AllocatesNothingAfterTheFirstUpdateAtAGivenWidth)
 
     long allocations = 0;
     {
-        qm::testing::ScopedAllocationCounter counter;
+        qm::ScopedAllocationCounter counter;
 
         for (int i = 0; i < 5; ++i)
         {
