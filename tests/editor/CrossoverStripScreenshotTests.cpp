@@ -75,10 +75,10 @@ private:
 };
 
 /** The strip in a window of its own on the (virtual) display, over a processor playing pink noise. */
-class CrossoverStripOnScreen : public ::testing::Test
+class CrossoverStripOnDisplay : public ::testing::Test
 {
 protected:
-    CrossoverStripOnScreen()
+    CrossoverStripOnDisplay()
     {
         qmtest::prepare (processor, sampleRate, blockSize);
         processor.getInputScope().active = true;
@@ -89,7 +89,7 @@ protected:
         strip.setOpaque (false);
     }
 
-    ~CrossoverStripOnScreen() override
+    ~CrossoverStripOnDisplay() override
     {
         if (strip.isOnDesktop())
             strip.removeFromDesktop();
@@ -127,7 +127,7 @@ protected:
 };
 } // namespace
 
-TEST_F (CrossoverStripOnScreen, ShowsTheLiveSpectrumOfPinkNoiseAndFadesTheFieldsInUnderThePointer)
+TEST_F (CrossoverStripOnDisplay, ShowsTheLiveSpectrumOfPinkNoiseAndFadesTheFieldsInUnderThePointer)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
 

@@ -131,8 +131,9 @@ namespace
                             { return c.getBrightness() > 0.45f; }),
                    20);
 
-        // The preset bar shows "Basic" in its name button.
-        EXPECT_GT (p.count ({ 560.0f, 18.0f, 60.0f, 16.0f }, isBright), 10);
+        // The preset bar shows "Basic" at the left of its name button and "2 / 16" at its right.
+        EXPECT_GT (p.count ({ 450.0f, 18.0f, 40.0f, 16.0f }, isBright), 10);
+        EXPECT_EQ (p.count ({ 560.0f, 18.0f, 60.0f, 16.0f }, isBright), 0);
 
         // Undo and redo are disabled on a fresh instance: no bright ink in them.
         EXPECT_EQ (p.count ({ 788.0f, 14.0f, 22.0f, 24.0f }, isBright), 0);

@@ -89,10 +89,10 @@ public:
     mw::ui::ValueField* editedValue = nullptr;
 };
 
-using FieldScreenshot = kittest::ProcessorFixture;
+using FieldScreenshotOnDisplay = kittest::ProcessorFixture;
 } // namespace
 
-TEST_F (FieldScreenshot, FieldsInEveryProductFormatWithOpenTextBoxes)
+TEST_F (FieldScreenshotOnDisplay, FieldsInEveryProductFormatWithOpenTextBoxes)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";
