@@ -4,6 +4,10 @@
 // Creating them first, before the framework connects, lets the display tests open real windows on a
 // bare server. The connection stays open for the whole run: a server without clients resets and
 // forgets its atoms.
+//
+// The X library also stays loaded until the process ends: the framework unloads it at shutdown, and
+// the buffers that the library keeps in its own globals would then show up in the leak checker's
+// report as leaks of an unknown module.
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -22,7 +26,7 @@ public:
             return;
 
         // Loaded at run time, as the framework loads it, so the tests link no X library.
-        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 
         if (library == nullptr)
             return;
@@ -49,9 +53,6 @@ public:
     {
         if (connection != nullptr)
             closeDisplay (connection);
-
-        if (library != nullptr)
-            dlclose (library);
     }
 
     WindowManagerAtoms (const WindowManagerAtoms&) = delete;
