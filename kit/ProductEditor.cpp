@@ -51,6 +51,9 @@ ProductEditor::ProductEditor (juce::AudioProcessor& processorToEdit, ProductHost
 ProductEditor::~ProductEditor()
 {
     stopTimer();
+    cancelPendingUpdate();
+    // The constrainer is a member and goes before the framework's editor base.
+    setConstrainer (nullptr);
     setScopeFeeds (false);
     aboutPanel.reset();
     content.reset();
@@ -79,9 +82,6 @@ void ProductEditor::setContent (std::unique_ptr<juce::Component> newContent, juc
 
     setResizable (true, true);
     updateResizeLimits();
-
-    if (auto* sizeConstrainer = getConstrainer())
-        sizeConstrainer->setFixedAspectRatio (static_cast<double> (defaultWidth) / static_cast<double> (defaultHeight));
 
     const auto width = clampWidth (storedWidth);
     setSize (width, heightForWidth (width));
@@ -139,11 +139,47 @@ int ProductEditor::heightForWidth (int width) const
     return juce::roundToInt (static_cast<float> (defaultHeight) * static_cast<float> (width) / static_cast<float> (defaultWidth));
 }
 
+int ProductEditor::widthForHeight (int height) const
+{
+    return juce::roundToInt (static_cast<float> (defaultWidth) * static_cast<float> (height) / static_cast<float> (defaultHeight));
+}
+
 void ProductEditor::updateResizeLimits()
 {
     const auto minimum = minimumWidthFor (defaultWidth);
     const auto maximum = getMaximumWidth();
-    setResizeLimits (minimum, heightForWidth (minimum), maximum, heightForWidth (maximum));
+    sizeConstrainer.setSizeLimits (minimum, heightForWidth (minimum), maximum, heightForWidth (maximum));
+
+    // The framework's setResizeLimits only serves its own constrainer; this mirrors what it does.
+    if (getConstrainer() != &sizeConstrainer)
+        setConstrainer (&sizeConstrainer);
+
+    setBoundsConstrained (getBounds());
+}
+
+void ProductEditor::SizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                                  const juce::Rectangle<int>&,
+                                                  const juce::Rectangle<int>&,
+                                                  bool isStretchingTop,
+                                                  bool isStretchingLeft,
+                                                  bool isStretchingBottom,
+                                                  bool isStretchingRight)
+{
+    // The editor lives inside a host's window, so no on-screen margins are kept.
+    const auto byHeight = (isStretchingTop || isStretchingBottom) && ! (isStretchingLeft || isStretchingRight);
+    const auto proposed = byHeight ? editor.widthForHeight (bounds.getHeight()) : bounds.getWidth();
+    const auto width = juce::jlimit (getMinimumWidth(), getMaximumWidth(), proposed);
+    const auto height = editor.heightForWidth (width);
+
+    if (isStretchingLeft)
+        bounds.setLeft (bounds.getRight() - width);
+    else
+        bounds.setWidth (width);
+
+    if (isStretchingTop)
+        bounds.setTop (bounds.getBottom() - height);
+    else
+        bounds.setHeight (height);
 }
 
 void ProductEditor::setWindowScale (float scale)
@@ -172,7 +208,29 @@ void ProductEditor::resized()
     const auto scale = static_cast<float> (getWidth()) / static_cast<float> (defaultWidth);
     content->setTransform (juce::AffineTransform::scale (scale));
     content->setBounds (0, 0, defaultWidth, defaultHeight);
+
+    // A host may give the window any size within the limits. The size is brought back to the
+    // ratio once the host's call has returned, as the host must hear of it through a resize of
+    // its own; a size that kept the width but not the height was a height change, so it leads.
+    auto fitted = getBounds();
+    sizeConstrainer.checkBounds (fitted, fitted, {}, false, false, false, false);
+
+    if (fitted.getWidth() != getWidth() || fitted.getHeight() != getHeight())
+    {
+        refitByHeight = getWidth() == host.lastEditorWidth;
+        triggerAsyncUpdate();
+    }
+
     host.lastEditorWidth = getWidth();
+}
+
+void ProductEditor::handleAsyncUpdate()
+{
+    auto fitted = getBounds();
+    sizeConstrainer.checkBounds (fitted, fitted, {}, false, false, refitByHeight, false);
+
+    if (fitted != getBounds())
+        setSize (fitted.getWidth(), fitted.getHeight());
 }
 
 bool ProductEditor::keyPressed (const juce::KeyPress& key)

@@ -18,6 +18,8 @@ namespace mw::ui
     It hosts one fixed-size content component and scales it as a whole to the window width, so the
     window resizes with a locked aspect ratio between 75 % and a limit set by the display; the width
     is remembered in the processor's `ProductHost`, so a reopened editor comes back at the same size.
+    Every size the window settles at is a width within the limits and `heightForWidth` of it, the
+    same whether the editor, its resizer corner or the host chose it.
     It owns the options menu, the about panel and the tooltip window (present exactly while the
     user's preference asks for tooltips), turns Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y into undo and redo,
     and every 33 ms asks the product to refresh its displays from the processor.
@@ -25,7 +27,7 @@ namespace mw::ui
     The product fills four hooks: `refreshFromProcessor`, `addProductMenuItems`,
     `handleProductMenuItem` and `getProductInfo`. Message thread only.
 */
-class ProductEditor : public juce::AudioProcessorEditor, private juce::Timer
+class ProductEditor : public juce::AudioProcessorEditor, private juce::Timer, private juce::AsyncUpdater
 {
 public:
     /** Option menu ids of the frame; a product's own ids must avoid them. */
@@ -87,6 +89,8 @@ public:
     void updateResizeLimits();
     int clampWidth (int width) const;
     int heightForWidth (int width) const;
+    /** The width whose content height is nearest to this height, before any limits. */
+    int widthForHeight (int height) const;
 
     /** The largest width for a display's user area (the area without task bars), or for no display. */
     static int maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int defaultWidth, int defaultHeight);
@@ -105,11 +109,36 @@ protected:
     ProductHost& getHost() const noexcept { return host; }
 
 private:
+    /** Sizes the window the frame's way: the width within the size limits and the height
+        `heightForWidth` of it; a drag of the top or bottom edge alone sizes it by the height.
+
+        It states no fixed aspect ratio: the plug-in wrapper's own size check would then compute
+        the height from the ratio in single precision and round it up (1040 / (1040 / 426) lies
+        just above 426), and widen the smallest size to meet the minimum height. With limits alone
+        the wrapper passes the host's size through, and `resized` brings a size off the ratio back. */
+    class SizeConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit SizeConstrainer (const ProductEditor& owner) :
+            editor (owner)
+        {
+        }
+
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds, const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight) override;
+
+    private:
+        const ProductEditor& editor;
+    };
+
     void timerCallback() override;
+    void handleAsyncUpdate() override;
     void setScopeFeeds (bool on);
 
     ProductHost& host;
     int defaultWidth, defaultHeight;
+    SizeConstrainer sizeConstrainer { *this };
+    // Whether the size to bring back to the ratio kept the previous width, so its height leads.
+    bool refitByHeight = false;
     juce::Component* optionsMenuAnchor = nullptr;
     std::shared_ptr<DefaultLookAndFeelScope> sharedDefaultLookAndFeel;
     MurkwellLookAndFeel ownLookAndFeel;

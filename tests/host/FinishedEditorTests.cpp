@@ -196,6 +196,7 @@ TEST (FinishedEditorOnDisplay, FreshInstanceShowsHeaderStripAndFourCards)
     const Picture picture (openEditor ("editor-fresh-1040.png", {}));
     ASSERT_TRUE (picture.image.isValid());
     EXPECT_EQ (picture.image.getWidth(), 1040);
+    EXPECT_EQ (picture.image.getHeight(), 426);
     expectFreshEditor (picture);
 }
 
@@ -246,9 +247,7 @@ TEST (FinishedEditorOnDisplay, At1560WideEverythingScalesByHalfAgain)
     const Picture picture (openEditor ("editor-1560.png", { "--width", "1560" }));
     ASSERT_TRUE (picture.image.isValid());
     EXPECT_EQ (picture.image.getWidth(), 1560);
-    // 426 x 1.5 = 639, and the framework's size check may add a pixel as at 100 %.
-    EXPECT_GE (picture.image.getHeight(), 639);
-    EXPECT_LE (picture.image.getHeight(), 641);
+    EXPECT_EQ (picture.image.getHeight(), 639);
     EXPECT_FLOAT_EQ (picture.scale, 1.5f);
     expectFreshEditor (picture);
 }

@@ -63,11 +63,8 @@ TEST (HostedEditorOnDisplay, OpensAtItsDefaultSizeAndShowsAToneOnItsMeters)
     const auto image = openEditor ("editor-1040-tone.png", { "--tone", "1.5" });
     ASSERT_TRUE (image.isValid());
 
-    // The framework's VST3 size check rounds the height up by a pixel (1040 / (1040 / 426) in
-    // single precision lies just above 426); the width is exact.
     EXPECT_EQ (image.getWidth(), 1040);
-    EXPECT_GE (image.getHeight(), 426);
-    EXPECT_LE (image.getHeight(), 427);
+    EXPECT_EQ (image.getHeight(), 426);
 
     // Header: the accent line along the top and the header band under it.
     EXPECT_EQ (image.getPixelAt (500, 1).getARGB(), 0xff7fd6eeu);
@@ -113,15 +110,38 @@ TEST (HostedEditorOnDisplay, OpensAtSeventyFivePercent)
     const auto image = openEditor ("editor-780.png", { "--width", "780" });
     ASSERT_TRUE (image.isValid());
 
-    // At the smallest size the framework's size check holds the height at its minimum of 320 and
-    // widens by the aspect ratio's rounding (320 x 1040 / 426 = 781.2, rounded up).
-    EXPECT_GE (image.getWidth(), 780);
-    EXPECT_LE (image.getWidth(), 782);
+    // 426 x 780 / 1040 = 319.5, to the even neighbour: the smallest size is also the minimum height.
+    EXPECT_EQ (image.getWidth(), 780);
     EXPECT_EQ (image.getHeight(), 320);
 
     // The content is drawn scaled: the accent line and the header band at three quarters.
     EXPECT_EQ (image.getPixelAt (400, 1).getARGB(), 0xff7fd6eeu);
     EXPECT_EQ (image.getPixelAt (450, 35).getARGB(), 0xff0d1015u);
+}
+
+TEST (HostedEditorOnDisplay, TakesTheWidthTheHostAsksForAtTheFramesHeight)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+
+    // Heights are 426 x width / 1040 to the nearest pixel, never rounded up; widths outside 780 to
+    // the display's limit (1560 on the 1920 x 1080 test display) are clamped.
+    struct Row
+    {
+        int askedWidth, width, height;
+    };
+
+    for (const auto& row : { Row { 500, 780, 320 },
+                             Row { 782, 782, 320 }, // 320.3
+                             Row { 1041, 1041, 426 }, // 426.4
+                             Row { 1300, 1300, 532 }, // 532.5, to the even neighbour
+                             Row { 2000, 1560, 639 } })
+    {
+        const auto image = openEditor ("editor-width-" + juce::String (row.askedWidth) + ".png", { "--width", juce::String (row.askedWidth) });
+        ASSERT_TRUE (image.isValid()) << row.askedWidth;
+        EXPECT_EQ (image.getWidth(), row.width) << row.askedWidth;
+        EXPECT_EQ (image.getHeight(), row.height) << row.askedWidth;
+    }
 }
 
 TEST (HostedEditorCommand, WithoutADisplayTheCommandFailsWithOneLine)

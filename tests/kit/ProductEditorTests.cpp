@@ -140,7 +140,7 @@ TEST_F (FrameSize, AReopenedEditorKeepsItsInstancesWidth)
     EXPECT_EQ (otherReopened.getWidth(), 780);
 }
 
-TEST_F (FrameSize, ResizeLimitsKeepTheAspectRatio)
+TEST_F (FrameSize, ResizeLimitsSpanTheAllowedWidths)
 {
     TestEditor editor (processor);
     auto* constrainer = editor.getConstrainer();
@@ -150,8 +150,89 @@ TEST_F (FrameSize, ResizeLimitsKeepTheAspectRatio)
     EXPECT_EQ (constrainer->getMinimumHeight(), 320);
     EXPECT_EQ (constrainer->getMaximumWidth(), editor.getMaximumWidth());
     EXPECT_EQ (constrainer->getMaximumHeight(), editor.heightForWidth (editor.getMaximumWidth()));
-    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1040.0 / 426.0, 1.0e-9);
+    // A fixed ratio would have the VST3 wrapper round the host's sizes up (1040 x 427, 782 x 320).
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
     EXPECT_TRUE (editor.isResizable());
+}
+
+namespace
+{
+struct DragCase
+{
+    const char* name;
+    juce::Rectangle<int> proposed;
+    bool top, left, bottom, right;
+    juce::Rectangle<int> expected; // width -1: the largest width the display allows
+};
+
+std::ostream& operator<< (std::ostream& os, const DragCase& c)
+{
+    return os << c.name;
+}
+
+class FrameDrag : public FrameTest, public ::testing::WithParamInterface<DragCase>
+{
+};
+
+// The editor starts at (0, 0, 1040, 426); heights are heightForWidth of the width, which a drag of
+// the top or bottom edge alone takes from the height (1040 x 532 / 426 = 1298.8).
+const DragCase dragCases[] = {
+    { "CornerWidthLeads", { 0, 0, 1000, 500 }, false, false, true, true, { 0, 0, 1000, 410 } },
+    { "CornerRoundsToNearestNotUp", { 0, 0, 782, 100 }, false, false, true, true, { 0, 0, 782, 320 } },
+    { "CornerBelowTheMinimum", { 0, 0, 500, 200 }, false, false, true, true, { 0, 0, 780, 320 } },
+    { "CornerBeyondTheMaximum", { 0, 0, 5000, 3000 }, false, false, true, true, { 0, 0, -1, 0 } },
+    { "BottomEdgeHeightLeads", { 0, 0, 1040, 532 }, false, false, true, false, { 0, 0, 1299, 532 } },
+    { "TopEdgeKeepsTheBottom", { 10, 0, 1040, 526 }, true, false, false, false, { 10, 0, 1284, 526 } },
+    { "LeftEdgeKeepsTheRight", { -100, 0, 1140, 426 }, false, true, false, false, { -100, 0, 1140, 467 } },
+};
+} // namespace
+
+TEST_P (FrameDrag, KeepsTheFramesSizes)
+{
+    const auto& c = GetParam();
+    TestEditor editor (processor);
+    auto bounds = c.proposed;
+    editor.getConstrainer()->checkBounds (bounds, editor.getBounds(), {}, c.top, c.left, c.bottom, c.right);
+
+    auto expected = c.expected;
+
+    if (expected.getWidth() < 0)
+        expected = { expected.getX(), expected.getY(), editor.getMaximumWidth(), editor.heightForWidth (editor.getMaximumWidth()) };
+
+    EXPECT_EQ (bounds, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FrameDrag, ::testing::ValuesIn (dragCases), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST_F (FrameSize, ASizeOffTheRatioIsBroughtBackAfterTheCall)
+{
+    // The sizes a host may give the window from 1040 x 426 without asking the frame, and where the
+    // frame takes it once the host's call has returned.
+    struct Row
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+
+    for (const auto& row : { Row { 1000, 500, 1000, 410 },
+                             Row { 1040, 532, 1299, 532 }, // the width kept: a height drag
+                             Row { 1040, 300, 780, 320 },
+                             Row { 600, 246, 780, 320 },
+                             Row { 1041, 426, 1041, 426 } })
+    {
+        processor.lastEditorWidth = 1040;
+        TestEditor editor (processor);
+        editor.setSize (row.width, row.height);
+
+        // Nothing changes inside the host's call.
+        EXPECT_EQ (editor.getWidth(), row.width) << row.width << " x " << row.height;
+        EXPECT_EQ (editor.getHeight(), row.height) << row.width << " x " << row.height;
+
+        kittest::flushMessageLoop();
+        EXPECT_EQ (editor.getWidth(), row.expectedWidth) << row.width << " x " << row.height;
+        EXPECT_EQ (editor.getHeight(), row.expectedHeight) << row.width << " x " << row.height;
+        EXPECT_EQ (processor.lastEditorWidth, row.expectedWidth) << row.width << " x " << row.height;
+    }
 }
 
 //==============================================================================
