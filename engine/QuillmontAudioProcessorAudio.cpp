@@ -93,12 +93,14 @@ void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     snapSmoothersPending = true;
 
     pendingLatency.store (activeLatency());
+    processedSinceReset.store (false);
     reportLatency();
 }
 
 void QuillmontAudioProcessor::reset()
 {
     clearSignalMemory();
+    processedSinceReset.store (false);
 }
 
 void QuillmontAudioProcessor::ensureBlockSize (int n)
@@ -289,6 +291,12 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numChannels < 2)
         return;
 
+    // Nothing has been heard since the host prepared or reset the processor, so a changed quality
+    // request needs no fade: it applies the way prepareToPlay applies it.
+    if (qualityState == QualitySwitchState::Idle && qualityRequestDiffers()
+        && ! processedSinceReset.load (std::memory_order_relaxed))
+        applyQualityRequestsAtOnce();
+
     if (getTotalNumInputChannels() == 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
@@ -338,6 +346,9 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             juce::FloatVectorOperations::clear (chunkRight, n);
         }
     }
+
+    if (numSamples > 0)
+        processedSinceReset.store (true, std::memory_order_relaxed);
 }
 
 void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) noexcept
@@ -588,6 +599,15 @@ void QuillmontAudioProcessor::switchQualityModes() noexcept
                            + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
 }
 
+void QuillmontAudioProcessor::applyQualityRequestsAtOnce() noexcept
+{
+    // Each setter resets its own filters when its mode changes; the dry rings hold nothing yet
+    // that could be heard.
+    crossover.setLinearPhase (requestedCrossoverHQ);
+    bandStereo.setHighQuality (requestedSpreadHQ);
+    pendingLatency.store (activeLatency());
+}
+
 void QuillmontAudioProcessor::clearSignalMemory() noexcept
 {
     crossover.reset();
@@ -619,6 +639,11 @@ bool QuillmontAudioProcessor::spreadHighQualityActive() const noexcept
 
 int QuillmontAudioProcessor::activeLatency() const noexcept
 {
-    return (crossoverLinearPhaseActive() ? crossover.firLatency + crossover.blockSize : 0)
-           + (spreadHighQualityActive() ? static_cast<int> (bandStereo.firHalfLength) : 0);
+    return latencyOfModes (crossoverLinearPhaseActive(), spreadHighQualityActive());
+}
+
+int QuillmontAudioProcessor::latencyOfModes (bool crossoverHQ, bool spreadHQ) const noexcept
+{
+    return (crossoverHQ ? crossover.firLatency + crossover.blockSize : 0)
+           + (spreadHQ ? static_cast<int> (bandStereo.firHalfLength) : 0);
 }

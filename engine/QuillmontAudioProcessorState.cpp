@@ -161,6 +161,18 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     parameters.replaceState (state);
 
+    // Before any audio since the host prepared or reset the processor, the restored quality modes
+    // take effect at once with the next block (see processBlock); the host learns their latency
+    // now, before it starts to play.
+    if (! processedSinceReset.load())
+    {
+        const auto isOn = [this] (int index)
+        { return rawValues[static_cast<size_t> (index)]->load() >= 0.5f; };
+
+        pendingLatency.store (latencyOfModes (isOn (qm::crossoverHQIndex), isOn (qm::spreadHQIndex)));
+        reportLatency();
+    }
+
     clearCurrentPresetNameAfterRestore();
 }
 
