@@ -48,10 +48,21 @@ bool isUsableValue (const juce::var& value)
     return false;
 }
 
+/** Whether the parameter tree would take this child for a parameter's: it matches children by their
+    "id" read as text alone, whatever their type. */
+bool carriesParameterId (const juce::ValueTree& child)
+{
+    return child.hasProperty (idProperty) && QuillmontAudioProcessor::getParameterIDs().contains (child[idProperty].toString());
+}
+
+/** Removes every value that is not a finite number or numeric text from the parameter children and
+    from any other child that carries a parameter's ID, so that no value the parameter tree reads
+    can be non-finite. */
 void removeUnusableValues (juce::ValueTree& state)
 {
     for (auto child : state)
-        if (child.hasType (parameterType) && child.hasProperty (valueProperty) && ! isUsableValue (child[valueProperty]))
+        if ((child.hasType (parameterType) || carriesParameterId (child)) && child.hasProperty (valueProperty)
+            && ! isUsableValue (child[valueProperty]))
             child.removeProperty (valueProperty, nullptr);
 }
 
