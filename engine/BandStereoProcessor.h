@@ -124,9 +124,16 @@ private:
     /** The Hilbert transformer's output for numSamples samples from a window of mid history. */
     void computeHilbert (const double* window, double* output, int numSamples) const noexcept;
 
-    /** Runs one band in place and returns the crossfade position it ends at. */
+    /** Runs the active bands in place as the four lanes of one vector recurrence and returns the
+        crossfade position they end at. Inactive bands keep their samples and states. */
     template <bool isHighQuality>
-    double processBand (int band, float* left, float* right, int numSamples, bool idle, double spreadActive, double startActivity) noexcept;
+    double processLanes (juce::AudioBuffer<float>* bands,
+                         const std::array<bool, numBands>& active,
+                         const std::array<bool, numBands>& hasSpread,
+                         int numSamples,
+                         bool idle,
+                         bool sourceMonoOn,
+                         double startActivity) noexcept;
 
     std::array<float, numBands> spreadTarget {};
     std::array<double, numBands> spread {};
