@@ -206,6 +206,185 @@ juce::String formatFrequency (float hz)
 }
 
 //==============================================================================
+std::optional<float> parseFrequencyText (const juce::String& text)
+{
+    constexpr float hertzPerKiloHertz = 1000.0f;
+    const auto lowered = text.trim().toLowerCase();
+    const auto digits = lowered.retainCharacters ("0123456789.,").replace (",", ".");
+
+    if (! digits.containsAnyOf ("0123456789"))
+        return std::nullopt;
+
+    auto hz = static_cast<float> (digits.getDoubleValue());
+
+    if (lowered.containsChar ('k'))
+        hz *= hertzPerKiloHertz;
+
+    // Checked after the scaling: a number just inside the float range overflows when it is
+    // multiplied up to hertz, and an infinite frequency turns into NaN in a caller's constraint.
+    if (! std::isfinite (hz))
+        return std::nullopt;
+
+    return hz;
+}
+
+juce::String formatFrequencyForEdit (float hz)
+{
+    constexpr float hertzPerKiloHertz = 1000.0f;
+
+    if (hz < hertzPerKiloHertz)
+        return juce::String (juce::roundToInt (hz));
+
+    return juce::String (hz / hertzPerKiloHertz, 2) + "k";
+}
+
+juce::String formatSeconds (float seconds)
+{
+    constexpr float millisecondsPerSecond = 1000.0f;
+    // Three significant digits up to 100 s: "1.50 s", "12.0 s".
+    constexpr float twoDecimalsBelow = 10.0f;
+
+    if (seconds < 1.0f)
+        return juce::String (juce::roundToInt (seconds * millisecondsPerSecond)) + " ms";
+
+    return juce::String (seconds, seconds < twoDecimalsBelow ? 2 : 1) + " s";
+}
+
+ValueFormat numberFormat (int decimals)
+{
+    return {
+        [decimals] (float value)
+        { return juce::String (value, decimals); },
+        [decimals] (float value)
+        { return juce::String (value, decimals); },
+        [] (const juce::String& text)
+        { return parseNumber (text); }
+    };
+}
+
+ValueFormat integerFormat()
+{
+    return {
+        [] (float value)
+        { return juce::String (juce::roundToInt (value)); },
+        [] (float value)
+        { return juce::String (juce::roundToInt (value)); },
+        [] (const juce::String& text)
+        { return parseNumber (text); }
+    };
+}
+
+ValueFormat bitsFormat()
+{
+    return {
+        [] (float value)
+        { return juce::String (value, 1) + " bit"; },
+        [] (float value)
+        { return juce::String (value, 1); },
+        [] (const juce::String& text)
+        { return parseNumber (text); }
+    };
+}
+
+ValueFormat hertzFormat()
+{
+    return {
+        [] (float value)
+        {
+            // Slow rates keep their hundredths: "0.25 Hz".
+            return juce::String (value, value < 1.0f ? 2 : 1) + " Hz";
+        },
+        [] (float value)
+        { return juce::String (value, 2); },
+        [] (const juce::String& text)
+        { return parseNumber (text); }
+    };
+}
+
+ValueFormat millisecondsFormat()
+{
+    return {
+        [] (float value)
+        { return juce::String (value, 1) + " ms"; },
+        [] (float value)
+        { return juce::String (value, 1); },
+        [] (const juce::String& text)
+        { return parseNumber (text); }
+    };
+}
+
+ValueFormat secondsFormat()
+{
+    return {
+        [] (float value)
+        { return formatSeconds (value); },
+        [] (float value)
+        { return juce::String (value, 2); },
+        [] (const juce::String& text) -> std::optional<float>
+        {
+            constexpr float millisecondsPerSecond = 1000.0f;
+            const auto number = parseNumber (text);
+
+            if (number.has_value() && text.trim().toLowerCase().endsWith ("ms"))
+                return *number / millisecondsPerSecond;
+
+            return number;
+        }
+    };
+}
+
+ValueFormat ratioFormat()
+{
+    const auto ratioText = [] (float value)
+    { return juce::String (juce::roundToInt (value)) + "x"; };
+
+    return {
+        ratioText,
+        ratioText,
+        [] (const juce::String& text)
+        { return parseNumber (text.trim().trimCharactersAtEnd ("xX")); }
+    };
+}
+
+ValueFormat choiceFormat (juce::StringArray names)
+{
+    const auto nameAt = [names] (float value)
+    {
+        if (names.isEmpty())
+            return juce::String();
+
+        return names[juce::jlimit (0, names.size() - 1, juce::roundToInt (value))];
+    };
+
+    return {
+        nameAt,
+        nameAt,
+        [names] (const juce::String& text) -> std::optional<float>
+        {
+            const auto typed = text.trim();
+
+            for (int index = 0; index < names.size(); ++index)
+                if (typed.equalsIgnoreCase (names[index]))
+                    return static_cast<float> (index);
+
+            return parseNumber (text);
+        }
+    };
+}
+
+ValueFormat frequencyFormat()
+{
+    return {
+        [] (float value)
+        { return formatFrequency (value); },
+        [] (float value)
+        { return formatFrequencyForEdit (value); },
+        [] (const juce::String& text)
+        { return parseFrequencyText (text); }
+    };
+}
+
+//==============================================================================
 float levelDbToPosition (float db, int topDb, float unityPosition)
 {
     if (db <= silenceDb)

@@ -52,6 +52,65 @@ juce::String formatHzOrOff (bool allowOff, float hz);
 /** "440 Hz", then from 1 kHz "2.50 kHz", and from 10 kHz "12.0 kHz". */
 juce::String formatFrequency (float hz);
 
+/** The frequency typed into a frequency field, in Hz: the digits and decimal separators of the text
+    (a comma counts as a point) read as one number, times 1000 when the text holds a "k" anywhere.
+    Every other character is dropped, the sign included, so "-500" reads 500, "2.5 kHz" 2500 and
+    "1e3" 13. No value for text without a digit or for a frequency beyond the float range.
+*/
+std::optional<float> parseFrequencyText (const juce::String& text);
+
+/** The text a frequency box starts with: whole hertz below 1 kHz ("440"), above it kilohertz with
+    two decimals and a "k" ("2.50k"), which `parseFrequencyText` reads back.
+*/
+juce::String formatFrequencyForEdit (float hz);
+
+/** Durations: below a second as whole milliseconds ("250 ms"), above it seconds with three
+    significant digits up to 100 s ("1.50 s", "12.0 s").
+*/
+juce::String formatSeconds (float seconds);
+
+//==============================================================================
+// Further formats for any product of the kit. Each shows a unit, starts its text box without the
+// unit (the ratio format keeps its "x") and reads typed text through `parseNumber` or a reader
+// built on it.
+
+/** A plain number with a fixed count of decimals, on display and in the text box. */
+ValueFormat numberFormat (int decimals);
+
+/** Whole numbers ("3"), halves rounded to even. */
+ValueFormat integerFormat();
+
+/** Bit depths: "16.0 bit". */
+ValueFormat bitsFormat();
+
+/** Hertz with decimals: "0.50 Hz" below 1 Hz, "2.0 Hz" above; for rates rather than audio
+    frequencies.
+*/
+ValueFormat hertzFormat();
+
+/** Milliseconds with one decimal: "12.5 ms". */
+ValueFormat millisecondsFormat();
+
+/** Values in seconds shown by `formatSeconds`; typed text ending in "ms" reads as milliseconds,
+    anything else as seconds.
+*/
+ValueFormat secondsFormat();
+
+/** Whole ratios with an "x": "4x"; typed "4x", "4X" and "4" read 4. */
+ValueFormat ratioFormat();
+
+/** Choice indices shown as names. The value rounds to the nearest index, limited to the list; typed
+    text matching a name (ignoring case) gives its index, any other text is read as an index
+    through `parseNumber`. The text box starts with the name, which reads back as its index.
+*/
+ValueFormat choiceFormat (juce::StringArray names);
+
+/** Audio frequencies in the compact style of the frequency fields: `formatFrequency` on display,
+    `formatFrequencyForEdit` in the box and `parseFrequencyText` for typed text.
+*/
+ValueFormat frequencyFormat();
+
+//==============================================================================
 /** The position (0 to 1, and beyond 1 for levels above the top) of a level on a dial that puts
     0 dB at `unityPosition` and `topDb` at 1: logarithmic below unity, 60 dB per decade of
     position; linear above it. -120 dB and below sit at 0. A `topDb` below 1 counts as 1.

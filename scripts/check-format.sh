@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-mapfile -t files < <(git ls-files -- '*.cpp' '*.h' | grep -E '^(engine|kit|editor|tests|tools|bench|fuzz)/' || true)
+mapfile -t files < <(git ls-files -- '*.cpp' '*.h' | grep -E '^(core|engine|kit|editor|tests|tools|bench|fuzz|resources)/' || true)
 [ ${#files[@]} -eq 0 ] && exit 0
 
 if ! clang-format --dry-run --Werror "${files[@]}"; then

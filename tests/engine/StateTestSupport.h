@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "QuillmontAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -9,41 +10,10 @@
 #include <functional>
 #include <optional>
 
-namespace juce
-{
-// The framework's own step of its dispatch loop (declared in its message manager source).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace qm::test
 {
-/** Dispatches messages on this (the message) thread until the condition holds or the time runs out;
-    returns the condition's last value. */
-inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return condition();
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
-/** Delivers every message posted before this call: a marker posted now runs after all of them. */
-inline void flushMessageLoop()
-{
-    auto delivered = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([delivered]
-                                     { *delivered = true; });
-    EXPECT_TRUE (runMessageLoopUntil ([delivered]
-                                      { return *delivered; }));
-}
+using testsupport::flushMessageLoop;
+using testsupport::runMessageLoopUntil;
 
 /** Points HOME, and with it the application-data folder, at a fresh temporary folder for the
     lifetime of the object, so that the process-wide preferences file is a private one. Create it

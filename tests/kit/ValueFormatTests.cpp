@@ -39,6 +39,28 @@ mw::ui::ValueFormat makeFormat (const juce::String& name)
         return mw::ui::frequencyOrOffFormat (true);
     if (name == "frequency")
         return mw::ui::frequencyOrOffFormat (false);
+    if (name == "number1")
+        return mw::ui::numberFormat (1);
+    if (name == "number3")
+        return mw::ui::numberFormat (3);
+    if (name == "integer")
+        return mw::ui::integerFormat();
+    if (name == "bits")
+        return mw::ui::bitsFormat();
+    if (name == "hertz")
+        return mw::ui::hertzFormat();
+    if (name == "milliseconds")
+        return mw::ui::millisecondsFormat();
+    if (name == "seconds")
+        return mw::ui::secondsFormat();
+    if (name == "ratio")
+        return mw::ui::ratioFormat();
+    if (name == "choice")
+        return mw::ui::choiceFormat ({ "A", "B", "C" });
+    if (name == "noChoice")
+        return mw::ui::choiceFormat ({});
+    if (name == "compactFrequency")
+        return mw::ui::frequencyFormat();
 
     ADD_FAILURE() << "no format " << name;
     return {};
@@ -93,7 +115,31 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { "frequencyOrOff", 0.6f, "1 Hz", "1" },
         TextCase { "frequencyOrOff", 120.4f, "120 Hz", "120" },
         TextCase { "frequency", 0.0f, "0 Hz", "0" },
-        TextCase { "frequency", 499.5f, "500 Hz", "500" }));
+        TextCase { "frequency", 499.5f, "500 Hz", "500" },
+        TextCase { "number1", 2.0f, "2.0", "2.0" },
+        TextCase { "number3", 0.5f, "0.500", "0.500" },
+        TextCase { "integer", 2.5f, "2", "2" },
+        TextCase { "integer", -3.6f, "-4", "-4" },
+        TextCase { "bits", 16.0f, "16.0 bit", "16.0" },
+        TextCase { "hertz", 0.5f, "0.50 Hz", "0.50" },
+        TextCase { "hertz", 2.0f, "2.0 Hz", "2.00" },
+        TextCase { "milliseconds", 12.25f, "12.2 ms", "12.2" },
+        // The unit is chosen before rounding: just under a second stays in milliseconds.
+        TextCase { "seconds", 0.25f, "250 ms", "0.25" },
+        TextCase { "seconds", 0.9996f, "1000 ms", "1.00" },
+        TextCase { "seconds", 1.5f, "1.50 s", "1.50" },
+        TextCase { "seconds", 12.0f, "12.0 s", "12.00" },
+        // Halves to even, and the text box keeps the "x" that its reader drops.
+        TextCase { "ratio", 2.5f, "2x", "2x" },
+        TextCase { "ratio", 3.5f, "4x", "4x" },
+        TextCase { "choice", 1.4f, "B", "B" },
+        TextCase { "choice", -3.0f, "A", "A" },
+        TextCase { "choice", 7.0f, "C", "C" },
+        TextCase { "noChoice", 2.0f, "", "" },
+        TextCase { "compactFrequency", 440.0f, "440 Hz", "440" },
+        TextCase { "compactFrequency", 2500.0f, "2.50 kHz", "2.50k" },
+        TextCase { "compactFrequency", 999.6f, "1000 Hz", "1000" },
+        TextCase { "compactFrequency", 12000.0f, "12.0 kHz", "12.00k" }));
 
 //==============================================================================
 struct ParseCase
@@ -114,6 +160,8 @@ std::optional<float> parseWith (const juce::String& name, const juce::String& te
         return mw::ui::parseNumber (text);
     if (name == "decibels")
         return mw::ui::parseDecibels (text);
+    if (name == "frequencyText")
+        return mw::ui::parseFrequencyText (text);
 
     return makeFormat (name).parse (text);
 }
@@ -190,7 +238,46 @@ INSTANTIATE_TEST_SUITE_P (
         ParseCase { "frequencyOrOff", "120 Hz", 120.0f },
         ParseCase { "frequencyOrOff", "offset", std::nullopt },
         ParseCase { "frequency", "off", std::nullopt },
-        ParseCase { "frequency", "80", 80.0f }));
+        ParseCase { "frequency", "80", 80.0f },
+        // Frequency text: "k" anywhere multiplies, every other letter and the sign are dropped.
+        ParseCase { "frequencyText", "1.2k", 1200.0f },
+        ParseCase { "frequencyText", "1,5k", 1500.0f },
+        ParseCase { "frequencyText", "1e3", 13.0f },
+        ParseCase { "frequencyText", "-500", 500.0f },
+        ParseCase { "frequencyText", "2.5 kHz", 2500.0f },
+        ParseCase { "frequencyText", " 250 Hz ", 250.0f },
+        ParseCase { "frequencyText", "2.50K", 2500.0f },
+        ParseCase { "frequencyText", "off", std::nullopt },
+        ParseCase { "frequencyText", "", std::nullopt },
+        ParseCase { "frequencyText", "k", std::nullopt },
+        ParseCase { "frequencyText", ".,", std::nullopt },
+        // Inside the float range as typed, beyond it once multiplied to hertz.
+        ParseCase { "frequencyText", "1" + juce::String::repeatedString ("0", 38) + "k", std::nullopt },
+        ParseCase { "frequencyText", "1" + juce::String::repeatedString ("0", 38), 1.0e38f },
+        ParseCase { "frequencyText", "1" + juce::String::repeatedString ("0", 39), std::nullopt },
+        ParseCase { "compactFrequency", "1.2k", 1200.0f },
+        ParseCase { "compactFrequency", "1" + juce::String::repeatedString ("0", 38) + "k", std::nullopt },
+        ParseCase { "number1", "2.25 units", 2.25f },
+        ParseCase { "integer", "7", 7.0f },
+        ParseCase { "bits", "24 bit", 24.0f },
+        ParseCase { "hertz", "0.5 Hz", 0.5f },
+        ParseCase { "milliseconds", "12.5 ms", 12.5f },
+        ParseCase { "seconds", "250 ms", 0.25f },
+        ParseCase { "seconds", "1500ms", 1.5f },
+        ParseCase { "seconds", " 250 MS ", 0.25f },
+        ParseCase { "seconds", "2", 2.0f },
+        ParseCase { "seconds", "2 s", 2.0f },
+        ParseCase { "seconds", "ms", std::nullopt },
+        ParseCase { "ratio", "4x", 4.0f },
+        ParseCase { "ratio", " 4XX ", 4.0f },
+        ParseCase { "ratio", "x", std::nullopt },
+        // Names first, in list order and ignoring case; then a typed index, unchecked.
+        ParseCase { "choice", "b", 1.0f },
+        ParseCase { "choice", " C ", 2.0f },
+        ParseCase { "choice", "2", 2.0f },
+        ParseCase { "choice", "9", 9.0f },
+        ParseCase { "choice", "D", std::nullopt },
+        ParseCase { "noChoice", "A", std::nullopt }));
 
 TEST (ValueFormat, EditTextReadsBackAsTheValue)
 {
@@ -208,7 +295,14 @@ TEST (ValueFormat, EditTextReadsBackAsTheValue)
                              RoundTrip { "levelDecibel", -120.0f, 0.0f },
                              RoundTrip { "levelDecibel", -47.25f, 0.05f },
                              RoundTrip { "frequencyOrOff", 0.0f, 0.0f },
-                             RoundTrip { "frequency", 317.0f, 0.0f } })
+                             RoundTrip { "frequency", 317.0f, 0.0f },
+                             RoundTrip { "number3", 0.1234f, 0.0005f },
+                             RoundTrip { "seconds", 0.25f, 0.0f },
+                             RoundTrip { "ratio", 8.0f, 0.0f },
+                             RoundTrip { "choice", 2.0f, 0.0f },
+                             RoundTrip { "compactFrequency", 440.0f, 0.0f },
+                             RoundTrip { "compactFrequency", 2500.0f, 0.0f },
+                             RoundTrip { "compactFrequency", 12345.0f, 5.0f } })
     {
         SCOPED_TRACE (juce::String (row.format) + " " + juce::String (row.value));
         const auto format = makeFormat (row.format);
@@ -241,9 +335,12 @@ TEST (ValueFormat, NoReaderReturnsANonFiniteValue)
                                       "1e",
                                       "--5",
                                       "1.2.3",
+                                      "1" + juce::String::repeatedString ("0", 38) + "k",
+                                      "3.4e38k",
+                                      manyNines + "k",
                                       juce::String::charToString (0) };
 
-    for (const auto& name : { "number", "decibels", "decibel", "percent", "percentOrMono", "levelDecibel", "frequencyOrOff", "frequency" })
+    for (const auto& name : { "number", "decibels", "decibel", "percent", "percentOrMono", "levelDecibel", "frequencyOrOff", "frequency", "frequencyText", "number1", "integer", "bits", "hertz", "milliseconds", "seconds", "ratio", "choice", "compactFrequency" })
         for (const auto& text : hostile)
         {
             const auto result = parseWith (name, text);

@@ -65,63 +65,48 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter>
         juce::AudioProcessorValueTreeStateParameterAttributes().withStringFromValueFunction (std::move (valueToText)));
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout QuillmontAudioProcessor::createParameterLayout()
+namespace
 {
-    namespace ids = qm::ParameterIds;
-
-    using Range = juce::NormalisableRange<float>;
-    const Range toggle { 0.0f, 1.0f, 1.0f };
-    const Range gainDb { -20.0f, 20.0f, 0.1f };
-    // ln 0.5 / ln 0.03260978 puts the middle of the range at 741.6 Hz, the geometric mean of its ends.
-    const Range frequency { 25.0f, 22000.0f, 1.0f, std::log (0.5f) / std::log (0.03260978f) };
-    const Range width { 0.0f, 1.0f, 0.01f };
-    const Range spread { 0.0f, 1.0f, 0.001f };
-
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-
-    layout.add (makeParameter (ids::bypass, "Bypass", toggle, 0.0f, qm::bypassToText));
-    layout.add (makeParameter (ids::inputGain, "Input", gainDb, 0.0f, qm::gainDbToText));
-    layout.add (makeParameter (ids::outputGain, "Output", gainDb, 0.0f, qm::gainDbToText));
-    layout.add (makeParameter (ids::ioLink, "Input/Output Link", toggle, 0.0f, qm::onOffToText));
-
-    const float crossoverDefaults[qm::numCrossovers] { 200.0f, 1000.0f, 5000.0f };
-
-    for (int k = 0; k < qm::numCrossovers; ++k)
-        layout.add (makeParameter (ids::crossover[k], "Crossover " + juce::String (k + 1), frequency, crossoverDefaults[k], qm::frequencyToText));
-
-    for (int band = 0; band < qm::numBands; ++band)
+juce::NormalisableRange<float> makeRange (const qm::ParameterRange& range)
+{
+    switch (range.scale)
     {
-        const Range bandLevel { qm::bandLevelMinDb, qm::bandLevelMaxDb, qm::bandLevelFrom0To1, qm::bandLevelTo0To1, qm::bandLevelSnapToLegal };
-
-        layout.add (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { ids::bandLevel[band], 1 },
-            "Band " + juce::String (band + 1) + " Level",
-            bandLevel,
-            0.0f,
-            juce::AudioProcessorValueTreeStateParameterAttributes()
-                .withStringFromValueFunction (qm::levelDbToText)
-                .withValueFromStringFunction (qm::levelDbFromText)));
+        case qm::ParameterScale::crossoverFrequency:
+            // ln 0.5 / ln 0.03260978 puts the middle of the range at 741.6 Hz, the geometric mean of
+            // its ends: 0.03260978 is (741.6 - 25) / (22000 - 25), that frequency's linear place.
+            return { range.start, range.end, range.interval, std::log (0.5f) / std::log (0.03260978f) };
+        case qm::ParameterScale::bandLevel:
+            return { range.start, range.end, qm::bandLevelFrom0To1, qm::bandLevelTo0To1, qm::bandLevelSnapToLegal };
+        case qm::ParameterScale::linear:
+            break;
     }
 
-    const auto addBandParameters = [&] (const char* const(&bandIds)[qm::numBands], const char* suffix, const Range& range, float defaultValue, auto toText)
+    return { range.start, range.end, range.interval };
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout QuillmontAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& spec : qm::parameterTable)
     {
-        for (int band = 0; band < qm::numBands; ++band)
-            layout.add (makeParameter (bandIds[band], "Band " + juce::String (band + 1) + " " + suffix, range, defaultValue, toText));
-    };
+        if (spec.fromText == nullptr)
+        {
+            layout.add (makeParameter (spec.id, spec.name, makeRange (spec.range), spec.defaultValue, spec.toText));
+            continue;
+        }
 
-    addBandParameters (ids::width, "Width", width, 1.0f, qm::percentToText);
-    addBandParameters (ids::spread, "Spread", spread, 0.0f, qm::percentToText);
-    addBandParameters (ids::solo, "Solo", toggle, 0.0f, qm::onOffToText);
-    addBandParameters (ids::mute, "Mute", toggle, 0.0f, qm::onOffToText);
-    addBandParameters (ids::bandBypass, "Bypass", toggle, 0.0f, qm::onOffToText);
-
-    layout.add (makeParameter (ids::monoBelow, "Spread Mono Below", Range { 20.0f, 500.0f, 1.0f }, 120.0f, qm::hzToText));
-    layout.add (makeParameter (ids::sourceMonoBelow, "Source Mono Below", Range { 0.0f, 500.0f, 1.0f }, 0.0f, qm::sourceMonoBelowToText));
-    layout.add (makeParameter (ids::spreadAmount, "Spread Amount", spread, 1.0f, qm::percentToText));
-    layout.add (makeParameter (ids::masterWidth, "Master Width", width, 1.0f, qm::percentToText));
-    layout.add (makeParameter (ids::spreadHQ, "Spread High Quality", toggle, 0.0f, qm::onOffToText));
-    layout.add (makeParameter (ids::crossoverHQ, "Crossover High Quality", toggle, 0.0f, qm::onOffToText));
-    layout.add (makeParameter (ids::limiter, "Output Limiter", toggle, 1.0f, qm::onOffToText));
+        // A parameter with a parser of its own (the band levels) carries both text functions.
+        layout.add (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID { spec.id, 1 },
+            spec.name,
+            makeRange (spec.range),
+            spec.defaultValue,
+            juce::AudioProcessorValueTreeStateParameterAttributes()
+                .withStringFromValueFunction (spec.toText)
+                .withValueFromStringFunction (spec.fromText)));
+    }
 
     return layout;
 }
@@ -131,18 +116,11 @@ const juce::StringArray& QuillmontAudioProcessor::getParameterIDs()
     // A function-local static is built once, thread-safely, on first use.
     static const juce::StringArray ids = []
     {
-        namespace ids = qm::ParameterIds;
-        juce::StringArray result { ids::bypass, ids::inputGain, ids::outputGain, ids::ioLink };
+        juce::StringArray result;
 
-        for (auto* id : ids::crossover)
-            result.add (id);
+        for (const auto& spec : qm::parameterTable)
+            result.add (spec.id);
 
-        for (const auto* bandIds : { ids::bandLevel, ids::width, ids::spread, ids::solo, ids::mute, ids::bandBypass })
-            for (int band = 0; band < qm::numBands; ++band)
-                result.add (bandIds[band]);
-
-        result.addArray ({ ids::monoBelow, ids::sourceMonoBelow, ids::spreadAmount, ids::masterWidth, ids::spreadHQ, ids::crossoverHQ, ids::limiter });
-        jassert (result.size() == qm::numParameters);
         return result;
     }();
 

@@ -171,84 +171,73 @@ void QuillmontAudioProcessor::pollParameters() noexcept
 
 void QuillmontAudioProcessor::parameterChanged (int index, float value) noexcept
 {
-    const auto bandOf = [index] (int firstIndex)
-    { return juce::jlimit (0, qm::numBands - 1, index - firstIndex); };
+    jassert (index >= 0 && index < qm::numParameters);
+    const auto& spec = qm::parameterTable[toIndex (index)];
+    const auto band = spec.band;
 
-    if (index >= qm::crossoverFirstIndex && index < qm::bandLevelFirstIndex)
+    switch (spec.effect)
     {
-        crossoverDirty = true;
-    }
-    else if (index >= qm::bandLevelFirstIndex && index < qm::widthFirstIndex)
-    {
-        // dB to a linear gain, in single precision.
-        const auto gain = value <= bandLevelSilenceDb ? 0.0f : std::pow (10.0f, value / 20.0f);
-        bandLevel[toIndex (bandOf (qm::bandLevelFirstIndex))].setTargetValue (gain);
-    }
-    else if (index >= qm::widthFirstIndex && index < qm::spreadFirstIndex)
-    {
-        updateBandStereoTargets (bandOf (qm::widthFirstIndex));
-    }
-    else if (index >= qm::spreadFirstIndex && index < qm::soloFirstIndex)
-    {
-        updateBandStereoTargets (bandOf (qm::spreadFirstIndex));
-    }
-    else if (index >= qm::soloFirstIndex && index < qm::muteFirstIndex)
-    {
-        bandMixer.setSolo (value, bandOf (qm::soloFirstIndex));
-    }
-    else if (index >= qm::muteFirstIndex && index < qm::bandBypassFirstIndex)
-    {
-        bandMixer.setMute (value, bandOf (qm::muteFirstIndex));
-    }
-    else if (index >= qm::bandBypassFirstIndex && index < qm::monoBelowIndex)
-    {
-        const auto band = bandOf (qm::bandBypassFirstIndex);
-        bandBypassed[toIndex (band)] = isOn (value);
-        updateBandStereoTargets (band);
-    }
-    else
-    {
-        switch (index)
+        case qm::ParameterEffect::none:
+            break;
+        case qm::ParameterEffect::inputGain:
+            inputGain.setGainDb (value);
+            break;
+        case qm::ParameterEffect::outputGain:
+            outputGain.setGainDb (value);
+            break;
+        case qm::ParameterEffect::crossoverFrequency:
+            crossoverDirty = true;
+            break;
+        case qm::ParameterEffect::bandLevel:
         {
-            case qm::inputGainIndex:
-                inputGain.setGainDb (value);
-                break;
-            case qm::outputGainIndex:
-                outputGain.setGainDb (value);
-                break;
-            case qm::monoBelowIndex:
-                bandStereo.setSpreadMonoBelow (value);
-                break;
-            case qm::sourceMonoBelowIndex:
-                bandStereo.setSourceMonoBelow (value);
-                break;
-            case qm::spreadAmountIndex:
-                spreadAmount = clampToUnit (value);
-
-                for (int band = 0; band < qm::numBands; ++band)
-                    updateBandStereoTargets (band);
-
-                break;
-            case qm::masterWidthIndex:
-                masterWidth = clampToUnit (value);
-
-                for (int band = 0; band < qm::numBands; ++band)
-                    updateBandStereoTargets (band);
-
-                break;
-            case qm::spreadHQIndex:
-                requestedSpreadHQ = isOn (value);
-                break;
-            case qm::crossoverHQIndex:
-                requestedCrossoverHQ = isOn (value);
-                break;
-            case qm::limiterIndex:
-                outputGain.clipEnabled = isOn (value);
-                break;
-            default:
-                // "Bypass" is read from the cache by every block; "IO Link" is an editor behaviour.
-                break;
+            // dB to a linear gain, in single precision.
+            const auto gain = value <= bandLevelSilenceDb ? 0.0f : std::pow (10.0f, value / 20.0f);
+            bandLevel[toIndex (band)].setTargetValue (gain);
+            break;
         }
+        case qm::ParameterEffect::bandWidth:
+        case qm::ParameterEffect::bandSpread:
+            updateBandStereoTargets (band);
+            break;
+        case qm::ParameterEffect::bandBypass:
+            bandBypassed[toIndex (band)] = isOn (value);
+            updateBandStereoTargets (band);
+            break;
+        case qm::ParameterEffect::bandSolo:
+            bandMixer.setSolo (value, band);
+            break;
+        case qm::ParameterEffect::bandMute:
+            bandMixer.setMute (value, band);
+            break;
+        case qm::ParameterEffect::spreadMonoBelow:
+            bandStereo.setSpreadMonoBelow (value);
+            break;
+        case qm::ParameterEffect::sourceMonoBelow:
+            bandStereo.setSourceMonoBelow (value);
+            break;
+        case qm::ParameterEffect::spreadAmount:
+            spreadAmount = clampToUnit (value);
+
+            for (int b = 0; b < qm::numBands; ++b)
+                updateBandStereoTargets (b);
+
+            break;
+        case qm::ParameterEffect::masterWidth:
+            masterWidth = clampToUnit (value);
+
+            for (int b = 0; b < qm::numBands; ++b)
+                updateBandStereoTargets (b);
+
+            break;
+        case qm::ParameterEffect::spreadHighQuality:
+            requestedSpreadHQ = isOn (value);
+            break;
+        case qm::ParameterEffect::crossoverHighQuality:
+            requestedCrossoverHQ = isOn (value);
+            break;
+        case qm::ParameterEffect::limiter:
+            outputGain.clipEnabled = isOn (value);
+            break;
     }
 }
 

@@ -6,7 +6,7 @@
 #include "EditHistory.h"
 #include "GainStage.h"
 #include "LevelViewPreferences.h"
-#include "ParameterIds.h"
+#include "ParameterTable.h"
 #include "PresetManager.h"
 #include "ProductHost.h"
 #include "QuillCrossover.h"

@@ -4,33 +4,11 @@
 
 namespace qm
 {
-/** Parameter indices in creation order: the order the host lists them and the poll handles them. */
-enum ParameterIndex
-{
-    bypassIndex = 0,
-    inputGainIndex = 1,
-    outputGainIndex = 2,
-    ioLinkIndex = 3,
-    crossoverFirstIndex = 4, // "Freq 2" to "Freq 4"
-    bandLevelFirstIndex = 7, // "Band Gain (Post) 1" to 4
-    widthFirstIndex = 11,
-    spreadFirstIndex = 15,
-    soloFirstIndex = 19,
-    muteFirstIndex = 23,
-    bandBypassFirstIndex = 27,
-    monoBelowIndex = 31,
-    sourceMonoBelowIndex = 32,
-    spreadAmountIndex = 33,
-    masterWidthIndex = 34,
-    spreadHQIndex = 35,
-    crossoverHQIndex = 36,
-    limiterIndex = 37,
-    numParameters = 38
-};
-
 static constexpr int numBands = 4;
 static constexpr int numCrossovers = 3;
 
+/** The parameters' string IDs: how hosts, saved states and presets address them. The parameter
+    table (ParameterTable.h) gives each its place, name, range and effect. */
 namespace ParameterIds
 {
     inline constexpr const char* bypass = "Bypass";

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace mw::ui
+{
+/** The text box that the kit's fields open for typing a value.
+
+    While the command key (Ctrl) is held it handles only the editing shortcuts (select all, copy,
+    paste, cut, undo, redo, Backspace and the arrow keys) and leaves every other shortcut unhandled,
+    so that it travels on to the parent components and the host: saving the project or the host's
+    transport keys keep working while a value is being typed. Keys without the command key behave
+    as in any juce::TextEditor.
+*/
+class CmdPassingTextEditor : public juce::TextEditor
+{
+public:
+    using juce::TextEditor::TextEditor;
+
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CmdPassingTextEditor)
+};
+
+/** A new command-passing text box, unnamed and without a password character. */
+std::unique_ptr<CmdPassingTextEditor> makeCmdPassingTextEditor();
+
+/** Closes an inline text box safely from inside one of its own callbacks.
+
+    At once: `listener` (may be null) stops hearing the box and the box leaves its parent, so that
+    neither the owner nor the box's focus loss can reach the listener again. The box itself is
+    deleted by a call posted to the message thread, after the callback that closed it has returned
+    into the box. Should the posted call never run (the message loop ends first), the box is
+    deleted with the pending message. The box's own listener calls are posted messages too; those
+    still queued are dropped with the box. Message thread only.
+*/
+void deleteInlineTextEditorLater (std::unique_ptr<juce::TextEditor> editor, juce::TextEditor::Listener* listener);
+} // namespace mw::ui

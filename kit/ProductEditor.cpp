@@ -1,0 +1,368 @@
+#include "ProductEditor.h"
+
+#include "EditHistory.h"
+#include "LevelViewPreferences.h"
+#include "Palette.h"
+
+#include <array>
+
+namespace mw::ui
+{
+namespace
+{
+    // The band level display ranges in dB and the window scales the options menu offers.
+    constexpr std::array<int, 4> levelRanges { 3, 6, 12, 24 };
+    constexpr std::array<float, 4> windowScales { 0.75f, 1.0f, 1.25f, 1.5f };
+    // "Fit to screen": a scale no display reaches, clamped to the largest allowed width.
+    constexpr float fitToScreenScale = 10.0f;
+    // A window within this many pixels of a scale's width counts as that scale.
+    constexpr int scaleTickTolerance = 3;
+    // Room a display's user area keeps for the window frame: 16 pixels across, 48 down.
+    constexpr int frameAllowanceX = 16;
+    constexpr int frameAllowanceY = 48;
+
+    // The version the module registers, from the one place the build states it.
+    const juce::String versionText { QUILLMONT_VERSION_STRING };
+
+    int minimumWidthFor (int defaultWidth)
+    {
+        return 3 * defaultWidth / 4;
+    }
+
+    int largestWidthFor (int defaultWidth)
+    {
+        return 3 * defaultWidth / 2;
+    }
+} // namespace
+
+ProductEditor::ProductEditor (juce::AudioProcessor& processorToEdit, ProductHost& productHost, juce::Rectangle<int> defaultSize) :
+    juce::AudioProcessorEditor (processorToEdit),
+    host (productHost),
+    defaultWidth (defaultSize.getWidth()),
+    defaultHeight (defaultSize.getHeight()),
+    sharedDefaultLookAndFeel (DefaultLookAndFeelScope::acquire())
+{
+    if (&getLookAndFeel() != &ownLookAndFeel)
+        setLookAndFeel (&ownLookAndFeel);
+
+    setWantsKeyboardFocus (true);
+}
+
+ProductEditor::~ProductEditor()
+{
+    stopTimer();
+    setScopeFeeds (false);
+    aboutPanel.reset();
+    content.reset();
+    setLookAndFeel (nullptr);
+    tooltipWindow.reset();
+}
+
+void ProductEditor::setScopeFeeds (bool on)
+{
+    host.getInputScope().active.store (on);
+    host.getOutputScope().active.store (on);
+}
+
+void ProductEditor::setContent (std::unique_ptr<juce::Component> newContent, juce::Component* anchor)
+{
+    content = std::move (newContent);
+    optionsMenuAnchor = anchor;
+
+    if (content == nullptr)
+        return;
+
+    addAndMakeVisible (*content);
+    setScopeFeeds (true);
+
+    const auto storedWidth = host.lastEditorWidth;
+
+    setResizable (true, true);
+    updateResizeLimits();
+
+    if (auto* sizeConstrainer = getConstrainer())
+        sizeConstrainer->setFixedAspectRatio (static_cast<double> (defaultWidth) / static_cast<double> (defaultHeight));
+
+    const auto width = clampWidth (storedWidth);
+    setSize (width, heightForWidth (width));
+
+    updateTooltipWindow();
+    startTimer (refreshIntervalMs);
+}
+
+void ProductEditor::addProductMenuItems (juce::PopupMenu&)
+{
+}
+
+bool ProductEditor::handleProductMenuItem (int)
+{
+    return false;
+}
+
+//==============================================================================
+int ProductEditor::maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int w, int h)
+{
+    if (userArea == nullptr)
+        return largestWidthFor (w);
+
+    const auto byWidth = userArea->getWidth() - frameAllowanceX;
+    const auto byHeight = w * (userArea->getHeight() - frameAllowanceY) / h;
+    const auto fitting = std::min (byWidth, byHeight);
+
+    if (fitting < minimumWidthFor (w))
+        return minimumWidthFor (w);
+
+    return std::min (fitting, largestWidthFor (w));
+}
+
+int ProductEditor::getMaximumWidth() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
+
+    if (display == nullptr)
+        return maximumWidthForUserArea (nullptr, defaultWidth, defaultHeight);
+
+    return maximumWidthForUserArea (&display->userArea, defaultWidth, defaultHeight);
+}
+
+int ProductEditor::clampWidth (int width) const
+{
+    if (width < minimumWidthFor (defaultWidth))
+        return minimumWidthFor (defaultWidth);
+
+    return std::min (width, getMaximumWidth());
+}
+
+int ProductEditor::heightForWidth (int width) const
+{
+    return juce::roundToInt (static_cast<float> (defaultHeight) * static_cast<float> (width) / static_cast<float> (defaultWidth));
+}
+
+void ProductEditor::updateResizeLimits()
+{
+    const auto minimum = minimumWidthFor (defaultWidth);
+    const auto maximum = getMaximumWidth();
+    setResizeLimits (minimum, heightForWidth (minimum), maximum, heightForWidth (maximum));
+}
+
+void ProductEditor::setWindowScale (float scale)
+{
+    updateResizeLimits();
+    const auto width = clampWidth (juce::roundToInt (static_cast<float> (defaultWidth) * scale));
+    setSize (width, heightForWidth (width));
+}
+
+bool ProductEditor::canUseScale (float scale) const
+{
+    return juce::roundToInt (static_cast<float> (defaultWidth) * scale) <= getMaximumWidth();
+}
+
+//==============================================================================
+void ProductEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::windowBackground);
+}
+
+void ProductEditor::resized()
+{
+    if (content == nullptr)
+        return;
+
+    const auto scale = static_cast<float> (getWidth()) / static_cast<float> (defaultWidth);
+    content->setTransform (juce::AffineTransform::scale (scale));
+    content->setBounds (0, 0, defaultWidth, defaultHeight);
+    host.lastEditorWidth = getWidth();
+}
+
+bool ProductEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (! mods.isCommandDown())
+        return false;
+
+    const auto character = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
+    auto& history = host.getEditHistory();
+
+    if (character == 'z')
+    {
+        if (mods.isShiftDown())
+            history.redo();
+        else
+            history.undo();
+
+        return true;
+    }
+
+    if (character == 'y')
+    {
+        history.redo();
+        return true;
+    }
+
+    return false;
+}
+
+void ProductEditor::timerCallback()
+{
+    refreshFromProcessor();
+    updateTooltipWindow();
+}
+
+void ProductEditor::updateTooltipWindow()
+{
+    auto* preferences = host.getLevelViewPreferences();
+    const bool wanted = preferences != nullptr && preferences->showTooltips;
+
+    if (wanted && tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+    else if (! wanted && tooltipWindow != nullptr)
+        tooltipWindow.reset();
+}
+
+//==============================================================================
+void ProductEditor::showAbout()
+{
+    if (aboutPanel != nullptr)
+        return;
+
+    auto info = getProductInfo();
+    info.version = versionText;
+
+    const auto formatName = juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType);
+
+    const kelo::AboutPanel::Colours colours { juce::Colour (0xff1a2029), Palette::brightText, Palette::dimText, juce::Colour (0xff0b0e12), Palette::separator, Palette::steelBlue };
+
+    aboutPanel = std::make_unique<kelo::AboutPanel> (std::move (info), formatName, colours);
+    aboutPanel->onClose = [this]
+    { aboutPanel.reset(); };
+
+    addAndMakeVisible (*aboutPanel);
+    aboutPanel->setBounds (0, 0, getWidth(), getHeight());
+    aboutPanel->toFront (false);
+
+    if (aboutPanel->isShowing())
+        aboutPanel->grabKeyboardFocus();
+}
+
+void ProductEditor::setParameterValue (const juce::String& parameterID, float plainValue)
+{
+    auto* parameter = host.getValueTreeState().getParameter (parameterID);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto& range = parameter->getNormalisableRange();
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
+    parameter->endChangeGesture();
+}
+
+//==============================================================================
+juce::PopupMenu ProductEditor::buildOptionsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader (processor.getName() + " " + versionText);
+
+    auto* preferences = host.getLevelViewPreferences();
+    const auto levelView = host.getLevelViewDb();
+
+    juce::PopupMenu levelMenu;
+
+    for (auto range : levelRanges)
+        levelMenu.addItem (levelRangeBaseId + range, "Up to +" + juce::String (range) + " dB", true, range == levelView);
+
+    levelMenu.addSeparator();
+    levelMenu.addItem (useLevelRangeForAllId, "Use for all instances", preferences != nullptr && preferences->levelViewDb != levelView, false);
+    menu.addSubMenu ("Band level range", levelMenu);
+
+    addProductMenuItems (menu);
+
+    juce::PopupMenu sizeMenu;
+
+    for (size_t i = 0; i < windowScales.size(); ++i)
+    {
+        const auto scale = windowScales[i];
+        const auto target = juce::roundToInt (static_cast<float> (defaultWidth) * scale);
+        sizeMenu.addItem (windowScaleBaseId + static_cast<int> (i),
+                          juce::String (juce::roundToInt (scale * 100.0f)) + " %",
+                          canUseScale (scale),
+                          std::abs (getWidth() - target) < scaleTickTolerance);
+    }
+
+    sizeMenu.addSeparator();
+    sizeMenu.addItem (fitToScreenId, "Fit to screen");
+    menu.addSubMenu ("Window size", sizeMenu);
+
+    menu.addItem (showTooltipsId, "Show tooltips", true, preferences != nullptr && preferences->showTooltips);
+    menu.addSeparator();
+    menu.addItem (aboutId, "About " + processor.getName());
+    return menu;
+}
+
+std::function<void (int)> ProductEditor::makeOptionsMenuCallback()
+{
+    return [safeThis = juce::Component::SafePointer<ProductEditor> (this)] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->handleOptionsMenuResult (result);
+    };
+}
+
+void ProductEditor::showOptionsMenu()
+{
+    auto options = juce::PopupMenu::Options();
+
+    if (optionsMenuAnchor != nullptr)
+        options = options.withTargetComponent (optionsMenuAnchor);
+
+    buildOptionsMenu().showMenuAsync (options, makeOptionsMenuCallback());
+}
+
+void ProductEditor::handleOptionsMenuResult (int id)
+{
+    if (id == 0)
+        return;
+
+    if (id == aboutId)
+    {
+        showAbout();
+        return;
+    }
+
+    if (id == useLevelRangeForAllId)
+    {
+        host.storeLevelViewAsDefault();
+        return;
+    }
+
+    if (handleProductMenuItem (id))
+        return;
+
+    if (id >= windowScaleBaseId && id < windowScaleBaseId + static_cast<int> (windowScales.size()))
+    {
+        setWindowScale (windowScales[static_cast<size_t> (id - windowScaleBaseId)]);
+        return;
+    }
+
+    if (id == fitToScreenId)
+    {
+        setWindowScale (fitToScreenScale);
+        return;
+    }
+
+    if (id == showTooltipsId)
+    {
+        if (auto* preferences = host.getLevelViewPreferences())
+            preferences->setShowTooltips (! preferences->showTooltips);
+
+        updateTooltipWindow();
+        return;
+    }
+
+    // The host accepts only 3, 6, 12 and 24 of this span.
+    if (id > levelRangeBaseId && id <= levelRangeBaseId + levelRanges.back())
+        host.setLevelViewDb (id - levelRangeBaseId);
+}
+} // namespace mw::ui

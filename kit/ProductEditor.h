@@ -1,0 +1,122 @@
+#pragma once
+
+#include "AboutPanel.h"
+#include "DefaultLookAndFeelScope.h"
+#include "MurkwellLookAndFeel.h"
+#include "ProductHost.h"
+#include "ProductInfo.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace mw::ui
+{
+/** The maker's editor frame, base of every product's plug-in editor.
+
+    It hosts one fixed-size content component and scales it as a whole to the window width, so the
+    window resizes with a locked aspect ratio between 75 % and a limit set by the display; the width
+    is remembered in the processor's `ProductHost`, so a reopened editor comes back at the same size.
+    It owns the options menu, the about panel and the tooltip window (present exactly while the
+    user's preference asks for tooltips), turns Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y into undo and redo,
+    and every 33 ms asks the product to refresh its displays from the processor.
+
+    The product fills four hooks: `refreshFromProcessor`, `addProductMenuItems`,
+    `handleProductMenuItem` and `getProductInfo`. Message thread only.
+*/
+class ProductEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    /** Option menu ids of the frame; a product's own ids must avoid them. */
+    enum MenuIds
+    {
+        aboutId = 5002,
+        levelRangeBaseId = 5100, // + 3, 6, 12 or 24 dB
+        useLevelRangeForAllId = 5200,
+        windowScaleBaseId = 5600, // + index into the window scales
+        fitToScreenId = 5699,
+        showTooltipsId = 5800
+    };
+
+    /** How long the pointer rests on a control before its tip shows. */
+    static constexpr int tooltipDelayMs = 700;
+    static constexpr int refreshIntervalMs = 33;
+
+    /** The default size is the content's size at 100 %; only its width and height are used. */
+    ProductEditor (juce::AudioProcessor& processor, ProductHost& host, juce::Rectangle<int> defaultSize);
+    ~ProductEditor() override;
+
+    /** Installs the content (called once, right after construction) and the component under which
+        the options menu opens; switches the analysis rings on, sizes the window from the width
+        stored in the host and starts the refresh timer. */
+    void setContent (std::unique_ptr<juce::Component> content, juce::Component* optionsMenuAnchor);
+
+    //==============================================================================
+    // Product hooks, in this order.
+
+    /** Called first on every tick: pull meters, names and states from the processor here. */
+    virtual void refreshFromProcessor() = 0;
+    /** Appends the product's options-menu entries, after the band level range submenu. */
+    virtual void addProductMenuItems (juce::PopupMenu& menu);
+    /** The product's say on a menu result the frame does not take itself; true when handled. */
+    virtual bool handleProductMenuItem (int id);
+    /** The about panel's texts; called each time it opens. */
+    virtual ProductInfo getProductInfo() = 0;
+
+    //==============================================================================
+    void showOptionsMenu();
+    juce::PopupMenu buildOptionsMenu();
+    void handleOptionsMenuResult (int id);
+    /** The options menu's result handler: it holds the editor by a safe pointer and drops a result
+        that arrives after the editor was deleted. */
+    std::function<void (int)> makeOptionsMenuCallback();
+
+    /** Opens the about panel over the whole window; nothing while it is open. */
+    void showAbout();
+    kelo::AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
+
+    /** Sets one parameter from a plain value as one complete host gesture (one undo step); an ID the
+        parameter tree does not hold does nothing. */
+    void setParameterValue (const juce::String& parameterID, float plainValue);
+
+    //==============================================================================
+    void setWindowScale (float scale);
+    int getMaximumWidth() const;
+    bool canUseScale (float scale) const;
+    void updateResizeLimits();
+    int clampWidth (int width) const;
+    int heightForWidth (int width) const;
+
+    /** The largest width for a display's user area (the area without task bars), or for no display. */
+    static int maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int defaultWidth, int defaultHeight);
+
+    /** Creates or removes the tooltip window to match the user's preference. */
+    void updateTooltipWindow();
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+
+    juce::Component* getContent() const noexcept { return content.get(); }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+protected:
+    ProductHost& getHost() const noexcept { return host; }
+
+private:
+    void timerCallback() override;
+    void setScopeFeeds (bool on);
+
+    ProductHost& host;
+    int defaultWidth, defaultHeight;
+    juce::Component* optionsMenuAnchor = nullptr;
+    std::shared_ptr<DefaultLookAndFeelScope> sharedDefaultLookAndFeel;
+    MurkwellLookAndFeel ownLookAndFeel;
+    std::unique_ptr<juce::Component> content;
+    std::unique_ptr<kelo::AboutPanel> aboutPanel;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductEditor)
+};
+} // namespace mw::ui

@@ -1,0 +1,392 @@
+#include "FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using kittest::TestEditor;
+using mw::ui::ProductEditor;
+
+namespace
+{
+class FrameTest : public kittest::ProcessorFixture
+{
+protected:
+    FrameTest() { processor.getLevelViewPreferences()->showTooltips = true; }
+
+    LevelViewPreferences& preferences() { return *processor.getLevelViewPreferences(); }
+
+    kittest::PreferencesGuard guard { *processor.getLevelViewPreferences() };
+};
+
+using FrameSize = FrameTest;
+using FrameKeys = FrameTest;
+using FrameLifecycle = FrameTest;
+using FrameAbout = FrameTest;
+
+} // namespace
+
+//==============================================================================
+namespace
+{
+struct UserAreaCase
+{
+    const char* name;
+    int width, height; // 0 by 0: no display
+    int expected;
+};
+
+std::ostream& operator<< (std::ostream& os, const UserAreaCase& c)
+{
+    return os << c.name;
+}
+
+class FrameMaximumWidth : public ::testing::TestWithParam<UserAreaCase>
+{
+};
+
+const UserAreaCase userAreaCases[] = {
+    { "NoDisplay", 0, 0, 1560 },
+    // min (1904, 1040 * 1032 / 426 = 2519), clamped to 150 %.
+    { "FullHd", 1920, 1080, 1560 },
+    // min (1350, 1040 * 672 / 426 = 1640).
+    { "Laptop", 1366, 720, 1350 },
+    // min (1264, 1040 * 752 / 426 = 1835).
+    { "NarrowButTall", 1280, 800, 1264 },
+    // Height-bound: 1040 * 652 / 426 = 1591, above 150 %.
+    { "ShortWide", 2560, 700, 1560 },
+    // 1040 * 552 / 426 = 1347.
+    { "Short", 2560, 600, 1347 },
+    // Too small for 75 %: the minimum wins.
+    { "Tiny", 640, 480, 780 },
+};
+} // namespace
+
+TEST_P (FrameMaximumWidth, FollowsTheUserArea)
+{
+    const auto& c = GetParam();
+    const juce::Rectangle<int> area (0, 0, c.width, c.height);
+
+    EXPECT_EQ (ProductEditor::maximumWidthForUserArea (c.width == 0 ? nullptr : &area, 1040, 426), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FrameMaximumWidth, ::testing::ValuesIn (userAreaCases), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST_F (FrameSize, HeightsFollowTheWidth)
+{
+    TestEditor editor (processor);
+
+    const std::pair<int, int> table[] { { 780, 320 }, { 1040, 426 }, { 1300, 532 }, { 1560, 639 }, { 1041, 426 }, { 1350, 553 } };
+
+    for (const auto& [width, height] : table)
+        EXPECT_EQ (editor.heightForWidth (width), height) << width;
+}
+
+TEST_F (FrameSize, OpensAtTheStoredWidthWithinTheLimits)
+{
+    const std::pair<int, int> table[] { { 500, 780 }, { 779, 780 }, { 780, 780 }, { 1040, 1040 }, { 1300, 1300 }, { 2000, -1 } };
+
+    for (const auto& [stored, expectedWidth] : table)
+    {
+        processor.lastEditorWidth = stored;
+        TestEditor editor (processor);
+
+        // -1: the largest width the display allows.
+        const auto expected = expectedWidth < 0 ? editor.getMaximumWidth() : expectedWidth;
+        EXPECT_EQ (editor.getWidth(), expected) << stored;
+        EXPECT_EQ (editor.getHeight(), editor.heightForWidth (expected)) << stored;
+        EXPECT_EQ (processor.lastEditorWidth, expected) << stored;
+    }
+}
+
+TEST_F (FrameSize, ContentAlwaysLaysOutAtItsOwnSize)
+{
+    TestEditor editor (processor);
+
+    for (auto scale : { 0.75f, 1.0f, 1.25f, 10.0f })
+    {
+        editor.setWindowScale (scale);
+        const auto* content = editor.getContent();
+        ASSERT_NE (content, nullptr);
+        EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 1040, 426));
+        EXPECT_FLOAT_EQ (content->getTransform().mat00, static_cast<float> (editor.getWidth()) / 1040.0f);
+        EXPECT_FLOAT_EQ (content->getTransform().mat11, static_cast<float> (editor.getWidth()) / 1040.0f);
+        // The knobs therefore keep their layout.
+        EXPECT_EQ (editor.testContent->knobs[0]->getBounds(), juce::Rectangle<int> (180, 173, 80, 80));
+    }
+
+    editor.setWindowScale (0.75f);
+    EXPECT_EQ (editor.getBounds().getWidth(), 780);
+    EXPECT_EQ (editor.getHeight(), 320);
+    editor.setWindowScale (10.0f);
+    EXPECT_EQ (editor.getWidth(), editor.getMaximumWidth());
+    EXPECT_EQ (editor.getHeight(), editor.heightForWidth (editor.getMaximumWidth()));
+}
+
+TEST_F (FrameSize, AReopenedEditorKeepsItsInstancesWidth)
+{
+    QuillmontAudioProcessor otherProcessor;
+
+    {
+        TestEditor editor (processor);
+        editor.setWindowScale (1.25f);
+        TestEditor other (otherProcessor);
+        other.setWindowScale (0.75f);
+    }
+
+    TestEditor reopened (processor);
+    TestEditor otherReopened (otherProcessor);
+    EXPECT_EQ (reopened.getWidth(), 1300);
+    EXPECT_EQ (reopened.getHeight(), 532);
+    EXPECT_EQ (otherReopened.getWidth(), 780);
+}
+
+TEST_F (FrameSize, ResizeLimitsKeepTheAspectRatio)
+{
+    TestEditor editor (processor);
+    auto* constrainer = editor.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    EXPECT_EQ (constrainer->getMinimumWidth(), 780);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 320);
+    EXPECT_EQ (constrainer->getMaximumWidth(), editor.getMaximumWidth());
+    EXPECT_EQ (constrainer->getMaximumHeight(), editor.heightForWidth (editor.getMaximumWidth()));
+    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1040.0 / 426.0, 1.0e-9);
+    EXPECT_TRUE (editor.isResizable());
+}
+
+//==============================================================================
+namespace
+{
+struct KeyCase
+{
+    const char* name;
+    int keyCode;
+    int modifiers;
+    bool consumed;
+    float expectedWidth; // after one edit to 0.5 and one undo: 1.0 is undone, 0.5 redone
+};
+
+std::ostream& operator<< (std::ostream& os, const KeyCase& c)
+{
+    return os << c.name;
+}
+
+class FrameUndoKeys : public FrameTest, public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+constexpr int ctrl = juce::ModifierKeys::commandModifier;
+constexpr int shift = juce::ModifierKeys::shiftModifier;
+constexpr int alt = juce::ModifierKeys::altModifier;
+
+const KeyCase undoKeyCases[] = {
+    { "CtrlZUndoes", 'z', ctrl, true, 1.0f },
+    { "CtrlCapitalZUndoes", 'Z', ctrl, true, 1.0f },
+    { "CtrlAltZUndoes", 'z', ctrl | alt, true, 1.0f },
+    { "CtrlShiftZRedoes", 'Z', ctrl | shift, true, 0.5f },
+    { "CtrlYRedoes", 'y', ctrl, true, 0.5f },
+    { "CtrlCapitalYRedoes", 'Y', ctrl, true, 0.5f },
+    { "ZAloneIsNotConsumed", 'z', 0, false, 0.5f },
+    { "ShiftZIsNotConsumed", 'Z', shift, false, 0.5f },
+    { "CtrlQIsNotConsumed", 'q', ctrl, false, 0.5f },
+};
+} // namespace
+
+TEST_P (FrameUndoKeys, DriveTheEditHistory)
+{
+    const auto& c = GetParam();
+    TestEditor editor (processor);
+    editor.setParameterValue ("Width 1", 0.5f);
+
+    // Redo cases start with one step undone, so that there is something to redo.
+    const bool redoCase = c.consumed && c.expectedWidth < 0.75f;
+
+    if (redoCase)
+    {
+        ASSERT_TRUE (history.undo());
+    }
+
+    EXPECT_EQ (editor.keyPressed (juce::KeyPress (c.keyCode, juce::ModifierKeys (c.modifiers), 0)), c.consumed);
+    EXPECT_FLOAT_EQ (plainValue ("Width 1"), c.expectedWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FrameUndoKeys, ::testing::ValuesIn (undoKeyCases), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST_F (FrameKeys, UndoKeysAreConsumedWithNothingToDo)
+{
+    TestEditor editor (processor);
+
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('z', ctrl, 0)));
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('y', ctrl, 0)));
+    EXPECT_EQ (undoSteps(), 0u);
+}
+
+//==============================================================================
+TEST_F (FrameLifecycle, SetParameterValueIsOneSnappedUndoStep)
+{
+    TestEditor editor (processor);
+
+    editor.setParameterValue ("Master Gain (Pre)", 3.04f);
+    EXPECT_NEAR (plainValue ("Master Gain (Pre)"), 3.0f, 1.0e-4f);
+    EXPECT_EQ (undoSteps(), 1u);
+
+    editor.setParameterValue ("No Such Parameter", 1.0f);
+    editor.setParameterValue ("Master Gain (Pre)", 3.0f); // no change: no step
+    EXPECT_EQ (undoSteps(), 1u);
+}
+
+TEST_F (FrameLifecycle, FeedsAndLookAndFeelLiveWithTheEditor)
+{
+    {
+        TestEditor editor (processor);
+        EXPECT_TRUE (processor.getInputScope().active.load());
+        EXPECT_TRUE (processor.getOutputScope().active.load());
+
+        EXPECT_NE (dynamic_cast<mw::ui::MurkwellLookAndFeel*> (&editor.getLookAndFeel()), nullptr);
+        EXPECT_NE (dynamic_cast<mw::ui::MurkwellLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+        // Each editor has a look-and-feel of its own, not the process-wide default.
+        EXPECT_NE (&editor.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+        EXPECT_EQ (&editor.testContent->knobs[0]->getLookAndFeel(), &editor.getLookAndFeel());
+    }
+
+    EXPECT_FALSE (processor.getInputScope().active.load());
+    EXPECT_FALSE (processor.getOutputScope().active.load());
+    EXPECT_EQ (dynamic_cast<mw::ui::MurkwellLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST_F (FrameLifecycle, EveryTickRefreshesThenFollowsTheTooltipPreference)
+{
+    QuillmontAudioProcessor otherProcessor;
+    TestEditor editor (processor);
+    TestEditor other (otherProcessor);
+    ASSERT_NE (editor.getTooltipWindow(), nullptr);
+    ASSERT_NE (other.getTooltipWindow(), nullptr);
+    EXPECT_EQ (editor.getTooltipWindow()->getParentComponent(), &editor);
+
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&]
+                                               { return editor.refreshes >= 3; }));
+
+    // Switched off in one editor: gone there at once, and from the other within a tick.
+    editor.handleOptionsMenuResult (ProductEditor::showTooltipsId);
+    EXPECT_FALSE (preferences().showTooltips);
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr);
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&]
+                                               { return other.getTooltipWindow() == nullptr; },
+                                               1000));
+
+    other.handleOptionsMenuResult (ProductEditor::showTooltipsId);
+    EXPECT_TRUE (preferences().showTooltips);
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&]
+                                               { return editor.getTooltipWindow() != nullptr; },
+                                               1000));
+}
+
+//==============================================================================
+TEST_F (FrameAbout, ShowsOnePanelWithNameAndVersionOverTheWindow)
+{
+    TestEditor editor (processor);
+    editor.showAbout();
+
+    auto* panel = editor.getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getParentComponent(), &editor);
+    EXPECT_EQ (panel->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (panel->getInfo().name, "Quillmont");
+    EXPECT_EQ (panel->getInfo().version, "1.0.1");
+    EXPECT_EQ (panel->getCardBounds(), juce::Rectangle<int> (290, 33, 460, 360));
+
+    editor.showAbout();
+    EXPECT_EQ (editor.getAboutPanel(), panel);
+
+    // The panel follows the window, unscaled.
+    editor.setWindowScale (0.75f);
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 780, 320));
+    EXPECT_EQ (panel->getCardBounds(), juce::Rectangle<int> (160, 20, 460, 280));
+}
+
+namespace
+{
+struct CloseCase
+{
+    const char* name;
+    std::function<bool (kelo::AboutPanel&)> act; // returns whether the event was consumed
+    bool consumed;
+    bool closes;
+};
+
+std::ostream& operator<< (std::ostream& os, const CloseCase& c)
+{
+    return os << c.name;
+}
+
+class FrameAboutClose : public FrameTest, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+bool press (kelo::AboutPanel& panel, int keyCode, int modifiers)
+{
+    return panel.keyPressed (juce::KeyPress (keyCode, juce::ModifierKeys (modifiers), 0));
+}
+
+const CloseCase closeCases[] = {
+    { "Escape", [] (kelo::AboutPanel& p)
+      { return press (p, juce::KeyPress::escapeKey, 0); },
+      true,
+      true },
+    { "Return", [] (kelo::AboutPanel& p)
+      { return press (p, juce::KeyPress::returnKey, 0); },
+      true,
+      true },
+    { "ShiftEscapeConsumedOnly", [] (kelo::AboutPanel& p)
+      { return press (p, juce::KeyPress::escapeKey, shift); },
+      true,
+      false },
+    { "OtherKeyConsumedOnly", [] (kelo::AboutPanel& p)
+      { return press (p, 'a', 0); },
+      true,
+      false },
+    { "CtrlZPassesToTheEditor", [] (kelo::AboutPanel& p)
+      { return press (p, 'z', ctrl); },
+      false,
+      false },
+    { "Click",
+      [] (kelo::AboutPanel& p)
+      {
+          p.mouseUp (kittest::makeMouseEvent (p, { 20.0f, 20.0f }));
+          return true;
+      },
+      true,
+      true },
+};
+} // namespace
+
+TEST_P (FrameAboutClose, ClosesAsynchronouslyOnEscapeReturnOrClick)
+{
+    const auto& c = GetParam();
+    TestEditor editor (processor);
+    editor.showAbout();
+    ASSERT_NE (editor.getAboutPanel(), nullptr);
+
+    EXPECT_EQ (c.act (*editor.getAboutPanel()), c.consumed);
+    // Never deleted inside its own handler.
+    EXPECT_NE (editor.getAboutPanel(), nullptr);
+
+    kittest::flushMessageLoop();
+    EXPECT_EQ (editor.getAboutPanel() == nullptr, c.closes);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FrameAboutClose, ::testing::ValuesIn (closeCases), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST_F (FrameAbout, CloseRequestsAfterTheEditorClosedDoNothing)
+{
+    auto editor = std::make_unique<TestEditor> (processor);
+    editor->showAbout();
+    editor->getAboutPanel()->closeAsync();
+    editor->getAboutPanel()->closeAsync();
+    editor.reset();
+
+    kittest::flushMessageLoop();
+    SUCCEED();
+}
