@@ -90,9 +90,18 @@ QUILLMONT_WIDE_VECTORS void runHilbertKernelWide (const double* window, const do
     hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
 }
 
+// And for 512-bit vectors, where the processor has them: the FIR is most of the high-quality
+// mode's cost, and eight doubles per operation halve it again.
+QUILLMONT_WIDEST_VECTORS void runHilbertKernelWidest (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
+{
+    hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
+}
+
 void runHilbertKernel (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
 {
-    if (qm::cpuHasWideVectors())
+    if (qm::cpuHasWidestVectors())
+        runHilbertKernelWidest (window, coefficients, numTaps, halfLength, output, numSamples);
+    else if (qm::cpuHasWideVectors())
         runHilbertKernelWide (window, coefficients, numTaps, halfLength, output, numSamples);
     else
         runHilbertKernelBaseline (window, coefficients, numTaps, halfLength, output, numSamples);
@@ -162,6 +171,13 @@ inline void rampLanesToward (Lanes& value, const Lanes& target, const Lanes& ste
 #endif
 
 static_assert (BandStereoProcessor::numBands == 4, "one lane per band");
+
+/** The lanes of an array of lane vectors as plain doubles, four to a vector. */
+inline double* laneValues (Lanes* lanes) noexcept
+{
+    static_assert (sizeof (Lanes) == 4 * sizeof (double));
+    return reinterpret_cast<double*> (lanes);
+}
 
 inline __attribute__ ((always_inline)) void broadcast (Lanes& lanes, double value) noexcept
 {
@@ -354,6 +370,39 @@ void BandStereoProcessor::DelayLine::reset() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0);
     pos = 0;
+}
+
+// The block versions keep the position and the storage in registers: the compiler cannot tell that
+// the output does not overlap the members.
+void BandStereoProcessor::DelayLine::pushAll (const double* samples, int numSamples) noexcept
+{
+    double* const data = buffer.data();
+    const int m = mask;
+    int p = pos;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        p = (p + 1) & m;
+        data[p] = samples[i];
+    }
+
+    pos = p;
+}
+
+void BandStereoProcessor::DelayLine::pushAndReadBack (const float* samples, int numSamples, int stepsBack, double* output, int outputStride) noexcept
+{
+    double* const data = buffer.data();
+    const int m = mask;
+    int p = pos;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        p = (p + 1) & m;
+        data[p] = samples[i];
+        output[i * outputStride] = data[(p - stepsBack) & m];
+    }
+
+    pos = p;
 }
 
 void BandStereoProcessor::DelayLine::copyHistory (double* destination, int numSamples) const noexcept
@@ -720,24 +769,22 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
                 if (hasSpread[b])
                     midDelay[b].copyHistory (window, 2 * halfLength);
 
+                double* const newest = window + 2 * halfLength;
+
                 for (int i = 0; i < blockLength; ++i)
-                {
-                    const double mid = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
-                    midDelay[b].push (mid);
-                    window[2 * halfLength + i] = mid;
-                }
+                    newest[i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
+
+                midDelay[b].pushAll (newest, blockLength);
 
                 if (hasSpread[b])
                     computeHilbert (window, hilbert, blockLength);
 
+                // The lanes as an array of doubles, one sample's four bands after another.
+                leftDelay[b].pushAndReadBack (blockLeft, blockLength, halfLength, laneValues (laneLeft) + band, numBands);
+                rightDelay[b].pushAndReadBack (blockRight, blockLength, halfLength, laneValues (laneRight) + band, numBands);
+
                 for (int i = 0; i < blockLength; ++i)
-                {
-                    leftDelay[b].push (blockLeft[i]);
-                    rightDelay[b].push (blockRight[i]);
-                    setLane (laneLeft[i], band, leftDelay[b].get (halfLength));
-                    setLane (laneRight[i], band, rightDelay[b].get (halfLength));
                     setLane (laneHilbert[i], band, hasSpread[b] ? hilbert[i] : 0.0);
-                }
             }
             else
             {

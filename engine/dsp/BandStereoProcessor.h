@@ -51,6 +51,13 @@ public:
             buffer[(size_t) pos] = sample;
         }
 
+        /** Pushes numSamples samples, one after another. */
+        void pushAll (const double* samples, int numSamples) noexcept;
+
+        /** Pushes numSamples samples and, after each push, reads the sample stepsBack pushes back
+            into output[i x outputStride]: a delay by stepsBack samples. */
+        void pushAndReadBack (const float* samples, int numSamples, int stepsBack, double* output, int outputStride) noexcept;
+
         /** The sample pushed stepsBack pushes ago; 0 is the newest. */
         double get (int stepsBack) const noexcept { return buffer[(size_t) ((pos - stepsBack) & mask)]; }
 
