@@ -5,6 +5,8 @@
 #include "QuillmontAudioProcessor.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -45,6 +47,24 @@ float clampToUnit (float value) noexcept
 size_t toIndex (int index) noexcept
 {
     return static_cast<size_t> (index);
+}
+
+/** Whether every sample of both channels is finite: an infinity or a NaN has all exponent bits
+    set. An or-reduction of integer flags, so that the loop vectorises. */
+bool allFinite (const float* left, const float* right, int n) noexcept
+{
+    constexpr std::uint32_t exponentBits = 0x7f800000;
+    std::uint32_t nonFinite = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        nonFinite |= static_cast<std::uint32_t> ((l & exponentBits) == exponentBits) | static_cast<std::uint32_t> ((r & exponentBits) == exponentBits);
+    }
+
+    return nonFinite == 0;
 }
 } // namespace
 
@@ -322,13 +342,7 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         if (outputGain.clipped)
             clipIndicator.store (true, std::memory_order_relaxed);
 
-        // x * 0 is 0 for every finite x and NaN otherwise, so one sum finds any bad sample.
-        float finiteCheck = 0.0f;
-
-        for (int i = 0; i < n; ++i)
-            finiteCheck += chunkLeft[i] * 0.0f + chunkRight[i] * 0.0f;
-
-        if (! std::isfinite (finiteCheck))
+        if (! allFinite (chunkLeft, chunkRight, n))
         {
             clearSignalMemory();
             juce::FloatVectorOperations::clear (chunkLeft, n);
