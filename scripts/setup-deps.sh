@@ -11,8 +11,9 @@ packages=(
     libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     # FFT engine behind juce::dsp::FFT
     libfftw3-dev
-    # tests and benchmarks
-    googletest libgtest-dev libbenchmark-dev
+    # tests and benchmarks; a virtual X server for the tests that open windows (menus, tooltips,
+    # the editor screenshots), and xprop to prepare it
+    googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
     python3-fonttools fonts-inter # resources/fonts/regenerate.sh (npm too), not the build
 )
 

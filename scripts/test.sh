@@ -20,6 +20,56 @@ started=$SECONDS
 
 section() { printf '\n==== %s (%d s) ====\n' "$1" $((SECONDS - started)); }
 
+# A virtual X server for every CTest run below, so that any test may open windows (menus, tooltip
+# windows, the editor in the host). It takes the first free display from :90 up and is stopped when
+# this script ends, however it ends. 1920 by 1080 gives the editor its full range of sizes.
+xvfb_pid=""
+stop_virtual_display() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+# A bare X server has no window manager, so the window-manager protocol atoms do not exist yet;
+# JUCE asks for them without creating them and its new windows then fail with BadAtom. Interning
+# them once (setting a scratch property on the root window) is what a window manager would do.
+define_window_manager_atoms() {
+    local atom
+    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE; do
+        xprop -root -f _QUILLMONT_ATOM 32a -set _QUILLMONT_ATOM "$atom"
+    done
+    xprop -root -remove _QUILLMONT_ATOM
+}
+start_virtual_display() {
+    local display
+    for display in $(seq 90 189); do
+        # A lock file or socket means another server holds the number.
+        if [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; then
+            continue
+        fi
+        # -noreset: the server keeps its atoms when the last client leaves (see below).
+        Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+        xvfb_pid=$!
+        local _
+        for _ in $(seq 1 100); do
+            if [ -e "/tmp/.X11-unix/X$display" ]; then
+                export DISPLAY=":$display"
+                define_window_manager_atoms
+                echo "Virtual display :$display"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        stop_virtual_display
+        xvfb_pid=""
+    done
+    echo "No free display for Xvfb between :90 and :189" >&2
+    return 1
+}
+trap stop_virtual_display EXIT
+start_virtual_display
+
 # configure BUILD_DIR [cmake arguments...]
 configure() {
     local dir="$1"

@@ -62,11 +62,11 @@ const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::String&
 class OptionsMenu : public kittest::ProcessorFixture
 {
 protected:
-    OptionsMenu() { preferences().showTooltips = true; }
-
     LevelViewPreferences& preferences() { return *processor.getLevelViewPreferences(); }
 
     kittest::PreferencesGuard guard { *processor.getLevelViewPreferences() };
+    // Tooltips on, whatever the scratch preferences file says, before the editor reads them.
+    bool tooltipsOn = (preferences().showTooltips = true);
     TestEditor editor { processor };
 };
 } // namespace

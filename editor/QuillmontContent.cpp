@@ -1,0 +1,359 @@
+#include "QuillmontContent.h"
+
+#include "DrawingHelpers.h"
+#include "MakerWordmark.h"
+#include "PresetMenu.h"
+#include "QuillmontAudioProcessor.h"
+#include "Typefaces.h"
+
+namespace
+{
+const juce::Colour headerButtonColour { 0xff151a22 };
+
+const juce::String productNameStart { "Quill" };
+const juce::String familyWord { "Mont" };
+const juce::String subtitleText { juce::CharPointer_UTF8 ("MURKWELL FAMILY \xc2\xb7 STEREO") };
+
+constexpr int headerHeight = 52;
+constexpr int bandCardY = 164, bandCardWidth = 246, bandCardHeight = 250, bandCardPitch = 254;
+const juce::Rectangle<int> controlStripBounds { 16, 60, 1008, 96 };
+
+juce::Rectangle<int> bandCardBounds (int band)
+{
+    return { 16 + bandCardPitch * band, bandCardY, bandCardWidth, bandCardHeight };
+}
+
+/** How long the limiter lamp stays lit after the output clipped. */
+constexpr juce::uint32 limiterLampMs = 300;
+
+/** The stereo-scope rings hold 1024 pairs; the scope shows the newest 512. */
+static_assert (qm::StereoScopeBuffer::size >= qm::ui::StereoScope::numPoints);
+} // namespace
+
+QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std::function<void()> onOptions) :
+    controlStrip (processorToUse, processorToUse.getValueTreeState()),
+    processor (&processorToUse),
+    parameters (&processorToUse.getValueTreeState())
+{
+    setTitle ("Quillmont");
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
+    bypassButton.setClickingTogglesState (true);
+    bypassButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    bypassButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe8b04b));
+    bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffc9d1dc));
+    bypassButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff0d1015));
+    bypassButton.setTitle ("Bypass");
+    // Reachable by Tab, but a click leaves the focus where it was: the focus ring belongs to
+    // keyboard navigation only.
+    bypassButton.setMouseClickGrabsKeyboardFocus (false);
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (*parameters, qm::ParameterIds::bypass, bypassButton);
+    addAndMakeVisible (bypassButton);
+
+    optionsButton.setButtonText ("Options");
+    optionsButton.setTitle ("Options");
+    optionsButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    optionsButton.onClick = std::move (onOptions);
+    addAndMakeVisible (optionsButton);
+
+    undoButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    redoButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    undoButton.setTitle ("Undo");
+    redoButton.setTitle ("Redo");
+    undoButton.setTooltip ("Undo (Ctrl+Z)");
+    redoButton.setTooltip ("Redo (Ctrl+Y)");
+    undoButton.onClick = [this]
+    { undoClicked(); };
+    redoButton.onClick = [this]
+    { redoClicked(); };
+    addAndMakeVisible (undoButton);
+    addAndMakeVisible (redoButton);
+
+    processor->getEditHistory().onChange = [this]
+    { historyChanged(); };
+    historyChanged();
+
+    for (auto* button : std::initializer_list<juce::Button*> { &previousButton, &presetNameButton, &nextButton, &lockMenuButton })
+        button->setColour (juce::TextButton::buttonColourId, headerButtonColour);
+
+    previousButton.setTitle ("Previous preset");
+    nextButton.setTitle ("Next preset");
+    presetNameButton.setTitle ("Presets");
+    presetNameButton.setTooltip ("Load, save, or delete presets");
+    previousButton.onClick = [this]
+    { previousPresetClicked(); };
+    nextButton.onClick = [this]
+    { nextPresetClicked(); };
+    lockMenuButton.setTitle ("Preset locks");
+    lockMenuButton.setTooltip ("Preset locks: what stays as it is when you change presets");
+    lockMenuButton.getLockCount = [p = processor]
+    {
+        const auto mask = p->getPresetLocks();
+        return (mask & 1) + ((mask >> 1) & 1);
+    };
+
+    addAndMakeVisible (lockMenuButton);
+    addAndMakeVisible (previousButton);
+    addAndMakeVisible (presetNameButton);
+    addAndMakeVisible (nextButton);
+
+    updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+
+    addAndMakeVisible (controlStrip);
+
+    for (int band = 0; band < qm::numBands; ++band)
+    {
+        auto& card = bandCards[static_cast<size_t> (band)];
+        card = std::make_unique<qm::ui::QuillBandCard> (*parameters, band);
+        addAndMakeVisible (*card);
+
+        soloValues[static_cast<size_t> (band)] = parameters->getRawParameterValue (qm::ParameterIds::solo[band]);
+        muteValues[static_cast<size_t> (band)] = parameters->getRawParameterValue (qm::ParameterIds::mute[band]);
+    }
+
+    optionsButton.setTooltip (getTooltipOverrides().at ("Options"));
+
+    processor->getInputPeakMeter().active = true;
+    processor->getOutputPeakMeter().active = true;
+    processor->getCorrelation().active = true;
+    processor->getStereoScope().active = true;
+
+    setSize (contentWidth, contentHeight);
+    refreshFromProcessor();
+}
+
+QuillmontContent::~QuillmontContent()
+{
+    processor->getEditHistory().onChange = nullptr;
+
+    processor->getInputPeakMeter().active = false;
+    processor->getOutputPeakMeter().active = false;
+    processor->getCorrelation().active = false;
+    processor->getStereoScope().active = false;
+
+    bypassAttachment.reset();
+}
+
+//==============================================================================
+void QuillmontContent::undoClicked()
+{
+    processor->getEditHistory().undo();
+}
+
+void QuillmontContent::redoClicked()
+{
+    processor->getEditHistory().redo();
+}
+
+void QuillmontContent::historyChanged()
+{
+    const auto& history = processor->getEditHistory();
+    undoButton.setEnabled (history.getUndoCount() > 0);
+    redoButton.setEnabled (history.getRedoCount() > 0);
+}
+
+void QuillmontContent::previousPresetClicked()
+{
+    processor->getPresetManager()->stepPreset (-1);
+    updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+}
+
+void QuillmontContent::nextPresetClicked()
+{
+    processor->getPresetManager()->stepPreset (1);
+    updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+}
+
+//==============================================================================
+void QuillmontContent::refreshFromProcessor()
+{
+    // Level range: only the level dials depend on it.
+    if (const auto levelViewDb = processor->getLevelViewDb(); levelViewDb != lastLevelViewDb)
+    {
+        lastLevelViewDb = levelViewDb;
+
+        for (auto& card : bandCards)
+            card->levelDial.repaint();
+    }
+
+    // Preset name: loads, saves and host restores all bump the counter.
+    auto& presets = *processor->getPresetManager();
+
+    if (presets.changeCount != lastPresetChangeCount)
+    {
+        lastPresetChangeCount = presets.changeCount;
+        updatePresetNameButton (presets, presetNameButton);
+    }
+
+    historyChanged();
+
+    // Band activity: while any band is soloed only soloed bands sound, else every unmuted one.
+    auto anySolo = false;
+
+    for (auto* solo : soloValues)
+    {
+        if (solo->load() >= 0.5f)
+        {
+            anySolo = true;
+            break;
+        }
+    }
+
+    for (size_t band = 0; band < bandCards.size(); ++band)
+        bandCards[band]->setActive (anySolo ? soloValues[band]->load() >= 0.5f : muteValues[band]->load() < 0.5f);
+
+    controlStrip.crossoverStrip.update();
+
+    const auto& crossover = processor->getCrossover();
+    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 48000.0;
+    controlStrip.setLatencyMs (static_cast<float> ((crossover.firLatency() + crossover.blockSize()) * 1000.0 / sampleRate));
+
+    const auto lockCount = lockMenuButton.getLockCount != nullptr ? lockMenuButton.getLockCount() : 0;
+
+    if (lockCount != lockMenuButton.lastLockCount)
+    {
+        lockMenuButton.lastLockCount = lockCount;
+        lockMenuButton.repaint();
+    }
+
+    // Peaks, correlation sums and scope pairs accumulate in the audio thread until taken here.
+    for (auto [meter, view] : { std::pair { &processor->getInputPeakMeter(), &controlStrip.inputMeter },
+                                std::pair { &processor->getOutputPeakMeter(), &controlStrip.outputMeter } })
+    {
+        const auto left = meter->peakLeft.exchange (0.0f);
+        const auto right = meter->peakRight.exchange (0.0f);
+        view->setLevels (left, right);
+    }
+
+    auto& correlation = processor->getCorrelation();
+    const auto sumLR = static_cast<double> (correlation.sumLR.exchange (0.0f));
+    const auto sumLL = static_cast<double> (correlation.sumLL.exchange (0.0f));
+    const auto sumRR = static_cast<double> (correlation.sumRR.exchange (0.0f));
+    const auto norm = std::sqrt (sumLL * sumRR);
+    // Silence on either side counts as mono, not as fully wide.
+    constexpr double silentNorm = 1.0e-12;
+    controlStrip.correlationMeter.setCorrelation (static_cast<float> (norm < silentNorm ? 1.0 : juce::jlimit (-1.0, 1.0, sumLR / norm)));
+
+    auto& scope = processor->getStereoScope();
+    constexpr int numPairs = qm::ui::StereoScope::numPoints;
+    std::array<float, numPairs> left, right;
+    const auto written = scope.writeCount.load (std::memory_order_acquire);
+
+    for (int i = 0; i < numPairs; ++i)
+    {
+        const auto k = static_cast<size_t> (qm::advanceRingCounter (written, i - numPairs) & qm::StereoScopeBuffer::mask);
+        left[static_cast<size_t> (i)] = scope.left[k].load (std::memory_order_relaxed);
+        right[static_cast<size_t> (i)] = scope.right[k].load (std::memory_order_relaxed);
+    }
+
+    controlStrip.stereoScope.pushSamples (left.data(), right.data());
+
+    const auto now = millisecondCounter();
+
+    if (processor->takeClipIndicator())
+        limiterLampTime = now;
+
+    limiterLampLit = now - limiterLampTime < limiterLampMs;
+}
+
+//==============================================================================
+bool QuillmontContent::isInWordmarkLink (juce::Point<int> position) noexcept
+{
+    return position.x >= 124 && position.x <= 207 && position.y >= 10 && position.y <= 41;
+}
+
+void QuillmontContent::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (isInWordmarkLink (e.getPosition()) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void QuillmontContent::mouseExit (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void QuillmontContent::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mouseWasDraggedSinceMouseDown() && isInWordmarkLink (e.getPosition()) && aboutCallback != nullptr)
+        aboutCallback();
+}
+
+//==============================================================================
+juce::Font QuillmontContent::getSubtitleFont()
+{
+    return mw::ui::makeSansFont (9.5f, mw::ui::sansSemiBoldWeight).withExtraKerningFactor (0.08f);
+}
+
+float QuillmontContent::getSubtitleWidth()
+{
+    constexpr float pillPadding = 18.0f;
+    return getSubtitleFont().getStringWidthFloat (subtitleText) + pillPadding;
+}
+
+const std::map<juce::String, juce::String>& QuillmontContent::getTooltipOverrides()
+{
+    static const std::map<juce::String, juce::String> overrides {
+        { "Options", "Options: Crossover and Spread quality, band level range, window size, tooltips and more" },
+        { "Bypass band #", "Bypass band #: the band keeps its stereo as it came in (no Width, no Spread); its Level still applies" },
+        { "Input gain", "Input: the level into Quillmont" },
+        { "Crossover #", "Crossover between bands # and +: drag left or right, or click to type (1.2k works)" },
+    };
+
+    return overrides;
+}
+
+void QuillmontContent::paint (juce::Graphics& g)
+{
+    constexpr float contentW = static_cast<float> (contentWidth);
+
+    g.fillAll (juce::Colour (0xff12161d));
+
+    g.setColour (juce::Colour (0xff0d1015));
+    g.fillRect (0, 0, contentWidth, headerHeight);
+    g.setColour (juce::Colour (0xff1e2530));
+    g.fillRect (0.0f, 51.0f, contentW, 1.0f);
+    g.setColour (juce::Colour (0xff7fd6ee));
+    g.fillRect (0, 0, contentWidth, 3);
+
+    const auto nameFont = mw::ui::makeSansFont (22.0f, mw::ui::sansSemiBoldWeight);
+    const auto w1 = nameFont.getStringWidthFloat (productNameStart);
+    g.setFont (nameFont);
+    g.setColour (juce::Colour (0xffeef2f6));
+    g.drawText (productNameStart, juce::Rectangle<float> (16.0f, 0.0f, w1 + 2.0f, 52.0f), juce::Justification::centredLeft, false);
+    g.setColour (juce::Colour (0xff7fd6ee));
+    g.drawText (familyWord, juce::Rectangle<float> (16.0f + w1, 0.0f, 80.0f, 52.0f), juce::Justification::centredLeft, false);
+
+    mw::ui::drawMakerWordmark (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
+
+    const auto sw = getSubtitleWidth();
+    g.setColour (juce::Colour (0xff2c3139));
+    g.drawRoundedRectangle (216.5f, 17.5f, std::max (sw - 1.0f, 0.0f), 17.0f, 9.0f, 1.0f);
+    g.setFont (getSubtitleFont());
+    g.setColour (juce::Colour (0xffa3acb9));
+    g.drawText (subtitleText, juce::Rectangle<float> (216.0f, 17.0f, sw, 18.0f), juce::Justification::centred, false);
+
+    mw::ui::drawDropShadow (g, controlStripBounds.toFloat());
+
+    for (int band = 0; band < qm::numBands; ++band)
+        mw::ui::drawDropShadow (g, bandCardBounds (band).toFloat());
+}
+
+void QuillmontContent::resized()
+{
+    const auto a = juce::roundToInt (getSubtitleWidth() + 216.0f);
+
+    optionsButton.setBounds (948, 10, 76, 32);
+    bypassButton.setBounds (optionsButton.getX() - 92, 10, 84, 32);
+    redoButton.setBounds (bypassButton.getX() - 38, 10, 30, 32);
+    undoButton.setBounds (redoButton.getX() - 34, 10, 30, 32);
+
+    lockMenuButton.setBounds (a + 10, 11, 48, 30);
+    previousButton.setBounds (a + 64, 11, 30, 30);
+    presetNameButton.setBounds (a + 100, 11, undoButton.getX() - a - 144, 30);
+    nextButton.setBounds (undoButton.getX() - 38, 11, 30, 30);
+
+    controlStrip.setBounds (controlStripBounds);
+
+    for (int band = 0; band < qm::numBands; ++band)
+        bandCards[static_cast<size_t> (band)]->setBounds (bandCardBounds (band));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "MessageLoop.h"
+#include "QuillmontAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+namespace qmtest
+{
+/** Delivers posted messages and timer callbacks on this (the message) thread for `ms` milliseconds. */
+inline void pumpMessages (int ms)
+{
+    testsupport::runMessageLoopFor (ms);
+}
+
+/** Prepares the processor as a host does: the rate and block size first, then prepareToPlay. */
+inline void prepare (QuillmontAudioProcessor& processor, double sampleRate, int blockSize = 512)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+/** Sets a parameter by ID to a plain value as one complete gesture, the way a control does. */
+inline void editParameter (QuillmontAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.getValueTreeState().getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    parameter->endChangeGesture();
+}
+
+/** Sets a parameter's plain value without a gesture, as host automation does. */
+inline void setParameter (QuillmontAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.getValueTreeState().getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+/** Processes `seconds` of a stereo sine (the same on both channels unless `rightGain` differs). */
+inline void processSine (QuillmontAudioProcessor& processor, float amplitude, double frequency, double seconds, float rightGain = 1.0f)
+{
+    constexpr int blockSize = 512;
+    const auto rate = processor.getSampleRate();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto total = static_cast<int> (seconds * rate);
+
+    for (int done = 0; done < total; done += blockSize)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto v = amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * (done + i) / rate));
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v * rightGain);
+        }
+
+        processor.processBlock (buffer, midi);
+    }
+}
+} // namespace qmtest
