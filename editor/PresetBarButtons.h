@@ -4,7 +4,10 @@
 
 #include <functional>
 
-/** The undo, redo, previous-preset and next-preset buttons of the preset bar. */
+/** A header button that draws one small icon instead of text: the undo and redo arrows and the
+    previous and next preset triangles. The icon is drawn at the size of the shorter side, centred,
+    and fades to 35 % when the button is disabled.
+*/
 class IconButton : public NoKeyTextButton
 {
 public:
@@ -16,8 +19,9 @@ public:
         next = 3
     };
 
-    explicit IconButton (int kind);
-    ~IconButton() override;
+    explicit IconButton (int kindToDraw);
+
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     const int kind;
 
@@ -25,30 +29,45 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconButton)
 };
 
-/** The preset bar's name button: the button text is the preset name, `counterText` its position
-    among all presets ("2 / 16"). */
+/** The preset bar's name button: the current preset's name (its button text) on the left and its
+    position counter, such as "2 / 16", right-aligned. A name too long for the space left of the
+    counter ends in an ellipsis; it is never squeezed, and the counter keeps its full width.
+*/
 class PresetNameButton : public NoKeyTextButton
 {
 public:
     PresetNameButton();
-    ~PresetNameButton() override;
 
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    /** The box the name is fitted into and the box the counter is right-aligned in, for the
+        button's current size and counter. */
+    juce::Rectangle<int> getNameArea() const;
+    juce::Rectangle<float> getCounterArea() const;
+
+    /** The position counter; empty when the preset is not in the list. Written by the preset menu's
+        update, which repaints the button when it changes. */
     juce::String counterText;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetNameButton)
 };
 
-/** The button that opens the preset-lock menu; shows how many locks are active. */
+/** The preset-lock menu button: a padlock, the number of active preset locks and a drop-down
+    chevron. With any lock active it turns amber with a closed padlock and the count; with none it
+    is a plain button with an open padlock and no digit.
+*/
 class LockMenuButton : public NoKeyTextButton
 {
 public:
     LockMenuButton();
-    ~LockMenuButton() override;
 
-    /** Number of active preset locks; may be empty (then 0). */
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    /** The number of active preset locks; the button shows 0 while this is empty. */
     std::function<int()> getLockCount;
-    /** The count the button was last repainted for; kept by the editor's refresh. */
+    /** The count the button was last repainted for, -1 before the first refresh; kept by the
+        content's refresh, which repaints the button only when the count changes. */
     int lastLockCount = -1;
 
 private:

@@ -1,8 +1,10 @@
 #include "QuillmontContent.h"
 
 #include "DrawingHelpers.h"
+#include "LockMenuRow.h"
 #include "MakerWordmark.h"
 #include "PresetMenu.h"
+#include "PresetSaveDialog.h"
 #include "QuillmontAudioProcessor.h"
 #include "Typefaces.h"
 
@@ -84,6 +86,8 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     { previousPresetClicked(); };
     nextButton.onClick = [this]
     { nextPresetClicked(); };
+    presetNameButton.onClick = [this]
+    { presetNameClicked(); };
     lockMenuButton.setTitle ("Preset locks");
     lockMenuButton.setTooltip ("Preset locks: what stays as it is when you change presets");
     lockMenuButton.getLockCount = [p = processor]
@@ -91,13 +95,15 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
         const auto mask = p->getPresetLocks();
         return (mask & 1) + ((mask >> 1) & 1);
     };
+    lockMenuButton.onClick = [this]
+    { lockMenuClicked(); };
 
     addAndMakeVisible (lockMenuButton);
     addAndMakeVisible (previousButton);
     addAndMakeVisible (presetNameButton);
     addAndMakeVisible (nextButton);
 
-    updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+    qm::ui::updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
 
     addAndMakeVisible (controlStrip);
 
@@ -124,6 +130,8 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
 
 QuillmontContent::~QuillmontContent()
 {
+    // An open save dialog, or the message of a failed save, is a desktop window of its own; it
+    // watches this content and closes as the content goes (qm::ui::showSavePresetDialog).
     processor->getEditHistory().onChange = nullptr;
 
     processor->getInputPeakMeter().active = false;
@@ -155,13 +163,112 @@ void QuillmontContent::historyChanged()
 void QuillmontContent::previousPresetClicked()
 {
     processor->getPresetManager()->stepPreset (-1);
-    updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+    qm::ui::updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
 }
 
 void QuillmontContent::nextPresetClicked()
 {
     processor->getPresetManager()->stepPreset (1);
-    updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+    qm::ui::updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+}
+
+void QuillmontContent::presetNameClicked()
+{
+    const juce::Component::SafePointer<QuillmontContent> safeThis (this);
+
+    qm::ui::showPresetMenu (
+        *processor->getPresetManager(),
+        presetNameButton,
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->presetMenuChanged();
+        },
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->saveRequested();
+        });
+}
+
+void QuillmontContent::presetMenuChanged()
+{
+    qm::ui::updatePresetNameButton (*processor->getPresetManager(), presetNameButton);
+}
+
+void QuillmontContent::saveRequested()
+{
+    const juce::Component::SafePointer<QuillmontContent> safeThis (this);
+
+    // The dialog belongs to this content: it closes when the content is deleted.
+    qm::ui::showSavePresetDialog (*this,
+                                  *processor->getPresetManager(),
+                                  [safeThis]
+                                  {
+                                      if (safeThis != nullptr)
+                                          safeThis->presetMenuChanged();
+                                  });
+}
+
+//==============================================================================
+void QuillmontContent::lockMenuClicked()
+{
+    showLockMenu();
+}
+
+void QuillmontContent::togglePresetLock (int n)
+{
+    if (n == QuillmontAudioProcessor::inputGainLock || n == QuillmontAudioProcessor::outputGainLock)
+    {
+        // Only the message thread writes the mask, so reading it first and then exchanging in
+        // the new value loses nothing; the processor tells the host only when the mask changed.
+        const auto mask = processor->getPresetLocks();
+        processor->setPresetLocks ((mask ^ (1 << n)) & QuillmontAudioProcessor::allPresetLocks);
+    }
+
+    refreshFromProcessor();
+}
+
+std::function<bool()> QuillmontContent::isLockRowLocked (int bit)
+{
+    return [safeThis = juce::Component::SafePointer<QuillmontContent> (this), bit]
+    {
+        return safeThis != nullptr && ((safeThis->processor->getPresetLocks() >> bit) & 1) != 0;
+    };
+}
+
+std::function<void()> QuillmontContent::lockRowToggled (int bit)
+{
+    return [safeThis = juce::Component::SafePointer<QuillmontContent> (this), bit]
+    {
+        if (safeThis != nullptr)
+            safeThis->togglePresetLock (bit);
+    };
+}
+
+juce::PopupMenu QuillmontContent::createLockMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Kept when changing presets");
+
+    for (int bit = 0; bit < 2; ++bit)
+    {
+        const juce::String label (bit == 0 ? "Input" : "Output");
+        menu.addCustomItem (firstLockMenuItemId + bit,
+                            std::make_unique<mw::ui::LockMenuRow> (label, isLockRowLocked (bit), lockRowToggled (bit)),
+                            nullptr,
+                            label);
+    }
+
+    return menu;
+}
+
+void QuillmontContent::showLockMenu()
+{
+    // The rows act by themselves; the menu's result is never used.
+    createLockMenu().showMenuAsync (juce::PopupMenu::Options()
+                                        .withTargetComponent (&lockMenuButton)
+                                        .withMinimumWidth (mw::ui::LockMenuRow::idealWidth));
 }
 
 //==============================================================================
@@ -182,7 +289,7 @@ void QuillmontContent::refreshFromProcessor()
     if (presets.changeCount != lastPresetChangeCount)
     {
         lastPresetChangeCount = presets.changeCount;
-        updatePresetNameButton (presets, presetNameButton);
+        qm::ui::updatePresetNameButton (presets, presetNameButton);
     }
 
     historyChanged();

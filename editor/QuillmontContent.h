@@ -50,6 +50,19 @@ public:
     /** Tooltip texts by control title, the title's first run of digits written as "#". */
     static const std::map<juce::String, juce::String>& getTooltipOverrides();
 
+    /** Flips preset lock n (0 input gain, 1 output gain; other values change nothing), tells the
+        host when the mask changed, and refreshes at once so every lock display follows. */
+    void togglePresetLock (int n);
+
+    /** The preset-lock menu: a header and one row per lock; the rows flip their lock and keep the
+        menu open. */
+    juce::PopupMenu createLockMenu();
+    /** Opens a fresh lock menu under the lock menu button. */
+    void showLockMenu();
+
+    /** Item ids of the lock menu's rows (never returned as a result: the rows are not triggered). */
+    static constexpr int firstLockMenuItemId = 100;
+
     /** Whether a content position lies on the maker wordmark, which opens the about panel. */
     static bool isInWordmarkLink (juce::Point<int> position) noexcept;
 
@@ -77,6 +90,12 @@ private:
     void historyChanged();
     void previousPresetClicked();
     void nextPresetClicked();
+    void presetNameClicked();
+    void presetMenuChanged();
+    void saveRequested();
+    void lockMenuClicked();
+    std::function<bool()> isLockRowLocked (int bit);
+    std::function<void()> lockRowToggled (int bit);
 
     QuillmontAudioProcessor* processor;
     juce::AudioProcessorValueTreeState* parameters;

@@ -164,6 +164,22 @@ void QuillmontAudioProcessor::clearCurrentPresetNameAfterRestore()
 }
 
 //==============================================================================
+namespace
+{
+std::atomic<QuillmontAudioProcessor::EditorFactory> editorFactory { nullptr };
+} // namespace
+
+void QuillmontAudioProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
+
+juce::AudioProcessorEditor* QuillmontAudioProcessor::createEditor()
+{
+    const auto factory = editorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto* processor = new QuillmontAudioProcessor();

@@ -41,8 +41,14 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    /** The product's editor, made by the installed editor factory; nullptr in builds without one. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    /** Makes the editor for a processor. The engine does not depend on the editor's code: the
+        plug-in module (and any program that shows the editor) installs the factory once at load. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (QuillmontAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

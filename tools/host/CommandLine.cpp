@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "AudioFiles.h"
+#include "EditorScreenshot.h"
 #include "ParameterValues.h"
 #include "PluginLatency.h"
 #include "PluginModule.h"
@@ -13,6 +14,9 @@ namespace qm::host
 namespace
 {
     constexpr double describeSampleRate = 48000.0;
+    /** Wider than any screen: the plug-in limits the width to what the display allows. */
+    constexpr int maximumEditorWidth = 16384;
+    constexpr double maximumToneSeconds = 60.0;
     constexpr int describeBlockSize = 512;
 
     /** A failure that ends a command: its exit code and one line for stderr. */
@@ -30,6 +34,9 @@ namespace
         std::optional<double> sampleRate;
         std::optional<int> blockSize;
         std::optional<double> seconds;
+        std::optional<juce::String> screenshot;
+        std::optional<int> width;
+        std::optional<double> tone;
     };
 
     double readNumber (const juce::String& option, const juce::String& text)
@@ -79,6 +86,19 @@ namespace
             }
             else if (argument == "--seconds")
                 parsed.seconds = readNumber (argument, value);
+            else if (argument == "--screenshot")
+                parsed.screenshot = value;
+            else if (argument == "--width")
+            {
+                const auto number = readNumber (argument, value);
+
+                if (number != std::floor (number) || number < 1.0 || number > maximumEditorWidth)
+                    throw CommandError { exitUsage, "--width needs a whole number from 1 to " + juce::String (maximumEditorWidth) + ", got \"" + value + "\"" };
+
+                parsed.width = static_cast<int> (number);
+            }
+            else if (argument == "--tone")
+                parsed.tone = readNumber (argument, value);
         }
 
         return parsed;
@@ -265,6 +285,37 @@ namespace
         print (out, "Test signal: " + file.getFullPathName() + " (stereo, " + juce::String (rate) + " Hz, " + juce::String (seconds) + " s, peak L " + peakText (signal, 0) + ", R " + peakText (signal, 1) + ")");
     }
 
+    void editor (const juce::StringArray& commandLine, std::ostream& out)
+    {
+        const juce::String usage = "editor BUNDLE --screenshot OUT.png [--width W] [--set \"Name=value\"...] [--tone SECONDS]";
+        const auto arguments = parseArguments (commandLine, 1, { "--screenshot", "--width", "--set", "--tone" });
+        expectPositional (arguments, 1, usage);
+
+        if (! arguments.screenshot.has_value() || arguments.screenshot->isEmpty())
+            throw CommandError { exitUsage, "usage: quillhost " + usage };
+
+        EditorOptions options;
+        options.width = arguments.width.value_or (0);
+        options.settings = arguments.settings;
+        options.toneSeconds = arguments.tone.value_or (0.0);
+
+        if (! (options.toneSeconds >= 0.0 && options.toneSeconds <= maximumToneSeconds))
+            throw CommandError { exitUsage, "--tone must lie from 0 to " + juce::String (maximumToneSeconds) + " seconds" };
+
+        PluginModule module (fileFromArgument (arguments.positional[0]));
+
+        if (! module.isLoaded())
+            throw CommandError { exitFailure, module.getError() };
+
+        juce::String error;
+        const auto report = writeEditorScreenshot (module, fileFromArgument (*arguments.screenshot), options, error);
+
+        if (! report.has_value())
+            throw CommandError { exitFailure, error };
+
+        print (out, *report);
+    }
+
     void stress (const juce::StringArray& commandLine, std::ostream& out)
     {
         const auto arguments = parseArguments (commandLine, 1, {});
@@ -292,6 +343,7 @@ juce::String getUsageText()
            "  quillhost state load BUNDLE FILE\n"
            "  quillhost tone OUT.wav [--rate R] [--seconds S]\n"
            "  quillhost stress BUNDLE\n"
+           "  quillhost editor BUNDLE --screenshot OUT.png [--width W] [--set \"Name=value\"...] [--tone SECONDS]\n"
            "Names in --set are the parameters' names or IDs; values are plain numbers or value texts such as \"15 %\" or \"1.2 kHz\".";
 }
 
@@ -311,6 +363,8 @@ int runCommandLine (const juce::StringArray& arguments, std::ostream& out, std::
             tone (arguments, out);
         else if (command == "stress")
             stress (arguments, out);
+        else if (command == "editor")
+            editor (arguments, out);
         else if (command == "help" || command == "--help" || command == "-h")
             print (out, getUsageText());
         else

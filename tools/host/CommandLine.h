@@ -14,7 +14,7 @@ enum ExitCode
     exitUsage = 2 // the command line itself was wrong
 };
 
-/** Runs one host command ("describe", "render", "state save", "state load", "tone", "stress")
+/** Runs one host command ("describe", "render", "state save", "state load", "tone", "stress", "editor")
     with its arguments (without the program name). Results go to out; a failure is one line on err.
     Must run on the message thread. */
 int runCommandLine (const juce::StringArray& arguments, std::ostream& out, std::ostream& err);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ProductEditor.h"
+
+class QuillmontAudioProcessor;
+class QuillmontContent;
+
+/** The plug-in's editor window: the maker's editor frame with the product's content installed,
+    its options-menu entries for the crossover and spread quality, and its about-panel texts.
+
+    The processor makes one on the message thread whenever the host opens the editor; while it
+    exists only the input analysis ring of the two feeds the editor (the spectrum), and the
+    content runs the meter feeds. Message thread only.
+*/
+class QuillmontAudioProcessorEditor : public mw::ui::ProductEditor
+{
+public:
+    static constexpr int defaultWidth = 1040, defaultHeight = 426;
+
+    /** Options-menu ids of the product's entries. */
+    enum MenuIds
+    {
+        crossoverStandardId = 5300,
+        crossoverLinearPhaseId = 5301,
+        spreadStandardId = 5500,
+        spreadHighQualityId = 5501
+    };
+
+    explicit QuillmontAudioProcessorEditor (QuillmontAudioProcessor& processor);
+    ~QuillmontAudioProcessorEditor() override;
+
+    void refreshFromProcessor() override;
+    void addProductMenuItems (juce::PopupMenu& menu) override;
+    bool handleProductMenuItem (int id) override;
+    mw::ui::ProductInfo getProductInfo() override;
+
+    /** The linear-phase crossover's latency in whole milliseconds at the processor's current rate
+        (48 kHz before it is prepared), whether or not that mode is active. */
+    int getLinearPhaseLatencyMs() const;
+
+    QuillmontContent* getQuillmontContent() const noexcept { return content; }
+
+    /** Lets the processor make this editor; the plug-in module calls it once at load. */
+    static void installAsProcessorEditor();
+
+private:
+    QuillmontAudioProcessor& processor;
+    QuillmontContent* content = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmontAudioProcessorEditor)
+};

@@ -1,0 +1,167 @@
+#include "AboutPanel.h"
+#include "EditorTestSupport.h"
+#include "QuillmontAudioProcessorEditor.h"
+#include "QuillmontContent.h"
+
+#include <gtest/gtest.h>
+
+// The preset bar and the about panel inside the plug-in's editor, in a real window, driven through
+// the window's peer as the windowing system drives it: clicks and keys take the framework's whole
+// path of focus and key dispatch.
+
+namespace
+{
+bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+
+class EditorOnDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! haveDisplay())
+            GTEST_SKIP() << "no display";
+
+        processor.getPresetManager()->loadPreset ("Basic");
+        processor.getEditHistory().clear();
+        editor = std::make_unique<QuillmontAudioProcessorEditor> (processor);
+        editor->setTopLeftPosition (80, 80);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        // Menus close at once unless the process is the active application.
+        editor->getPeer()->grabFocus();
+        editor->grabKeyboardFocus();
+        qmtest::pumpMessages (60);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.reset();
+        qmtest::pumpMessages (50);
+    }
+
+    QuillmontContent& content() { return *editor->getQuillmontContent(); }
+
+    /** A click at a point of a component, through the editor window's peer. */
+    void click (juce::Component& component, juce::Point<int> local)
+    {
+        auto* peer = editor->getPeer();
+        const auto at = editor->getLocalPoint (&component, local).toFloat();
+        const auto time = juce::Time::getMillisecondCounter();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, time + 5);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, time + 40);
+    }
+
+    void click (juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
+
+    bool pressCtrlZ() { return editor->getPeer()->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }
+
+    void writeScreenshot (const juce::String& name)
+    {
+        const juce::File folder (QUILLMONT_SCREENSHOT_DIR);
+        folder.createDirectory();
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), stream));
+    }
+
+    /** Makes the processor a VST3 plug-in's, as the module makes it, and leaves the next ones alone. */
+    struct MadeAsVst3
+    {
+        MadeAsVst3() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3); }
+    };
+
+    struct BackToUndefined
+    {
+        BackToUndefined() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+    };
+
+    MadeAsVst3 madeAsVst3;
+    QuillmontAudioProcessor processor;
+    BackToUndefined backToUndefined;
+    std::unique_ptr<QuillmontAudioProcessorEditor> editor;
+};
+
+TEST_F (EditorOnDisplay, CtrlZStillUndoesAfterClickingAnyPresetBarButton)
+{
+    auto& c = content();
+
+    for (auto* button : std::initializer_list<juce::Button*> { &c.optionsButton, &c.undoButton, &c.redoButton, &c.previousButton, &c.nextButton, &c.presetNameButton, &c.lockMenuButton })
+    {
+        qmtest::editParameter (processor, "Width 2", 0.3f);
+        qmtest::editParameter (processor, "Width 2", 0.6f);
+        click (*button);
+        qmtest::pumpMessages (120);
+        juce::PopupMenu::dismissAllActiveMenus(); // the name, lock and Options buttons open a menu
+        qmtest::pumpMessages (60);
+
+        // A menu that opened took the focus while it was open; the button never has it.
+        EXPECT_FALSE (button->hasKeyboardFocus (true)) << button->getTitle();
+
+        const auto undoSteps = processor.getEditHistory().getUndoCount();
+        ASSERT_GT (undoSteps, 0u);
+        EXPECT_TRUE (pressCtrlZ()) << button->getTitle();
+        EXPECT_EQ (processor.getEditHistory().getUndoCount(), undoSteps - 1) << button->getTitle();
+    }
+}
+
+TEST_F (EditorOnDisplay, AboutPanelShowsTheProductAndLetsUndoThrough)
+{
+    editor->showAbout();
+    qmtest::pumpMessages (60);
+    auto* panel = editor->getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getCardBounds(), juce::Rectangle<int> (290, 33, 460, 360));
+
+    const auto& lines = panel->getInfo().lines;
+    ASSERT_EQ (lines.size(), 3u);
+    EXPECT_EQ (lines[2].text, "(c) 2026 Kelo Vanta");
+    EXPECT_TRUE (lines[2].dim);
+
+    writeScreenshot ("about-panel.png");
+
+    qmtest::editParameter (processor, "Width 3", 0.4f);
+    EXPECT_TRUE (pressCtrlZ());
+    EXPECT_EQ (processor.getEditHistory().getUndoCount(), 0u);
+    EXPECT_NE (editor->getAboutPanel(), nullptr);
+
+    // At the smallest size the card shrinks to fit.
+    editor->setWindowScale (0.75f);
+    EXPECT_EQ (panel->getCardBounds(), juce::Rectangle<int> (160, 20, 460, 280));
+}
+
+TEST_F (EditorOnDisplay, AboutPanelLinksOpenWithoutClosingItAndAClickElsewhereCloses)
+{
+    editor->showAbout();
+    qmtest::pumpMessages (60);
+    auto* panel = editor->getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+    std::vector<juce::String> opened;
+    panel->openUrl = [&opened] (const juce::URL& url)
+    { opened.push_back (url.toString (false)); };
+
+    click (panel->webLink);
+    click (panel->mailLink);
+    qmtest::pumpMessages (80);
+    EXPECT_EQ (opened, (std::vector<juce::String> { "https://kelovanta.example", "mailto:support@kelovanta.example" }));
+    ASSERT_EQ (editor->getAboutPanel(), panel);
+
+    click (*panel, panel->getCardBounds().getCentre());
+    qmtest::pumpMessages (80);
+    EXPECT_EQ (editor->getAboutPanel(), nullptr);
+}
+
+TEST_F (EditorOnDisplay, AboutPanelCloseButtonCloses)
+{
+    editor->showAbout();
+    qmtest::pumpMessages (60);
+    ASSERT_NE (editor->getAboutPanel(), nullptr);
+
+    click (editor->getAboutPanel()->closeButton);
+    qmtest::pumpMessages (80);
+    EXPECT_EQ (editor->getAboutPanel(), nullptr);
+}
+} // namespace
