@@ -116,6 +116,14 @@ void dispatchPendingMessages()
     {
     }
 }
+
+/** The names of an input's trees and properties stay in the framework's string pool until it is
+    collected. Collected after every input, the pool frees what the input added, so that the
+    fuzzer's leak check (run whenever an input leaves more allocations than frees) stays rare. */
+void collectPooledNames()
+{
+    juce::StringPool::getGlobalPool().garbageCollect();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -142,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         if (stateOf (processor) != context.defaultState)
             failWith ("a refused blob changed the live state");
 
+        collectPooledNames();
         return 0;
     }
 
@@ -160,5 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkParameters (processor);
 
     dispatchPendingMessages();
+    collectPooledNames();
     return 0;
 }
