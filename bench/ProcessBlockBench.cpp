@@ -2,7 +2,9 @@
 // every band doing work. Reported per call, in thread CPU time: the mean, the 99th percentile and
 // the largest time, and the mean as a share of one core at 48 kHz (the block's duration). A
 // four-band split with mid/side width built from JUCE's own Linkwitz-Riley filters runs in the
-// same binary as the yardstick.
+// same binary as the yardstick, first; each processing figure is also given as a ratio to the
+// yardstick's mean at the same block size in the same run ("x_juce"), which cancels much of the
+// machine's speed and load.
 
 #include "QuillmontAudioProcessor.h"
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <vector>
 
 namespace
@@ -44,10 +47,17 @@ double threadSeconds()
     return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
 }
 
+/** The yardstick's latest mean call time in seconds per block size, for the ratios. */
+std::map<int, double>& yardstickSeconds()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
 /** Times each call and reports its mean, 99th percentile and maximum, and the mean as a share of
-    one core at 48 kHz. */
+    one core at 48 kHz; returns the mean in seconds (0 when nothing ran). */
 template <typename Process>
-void timeCalls (benchmark::State& state, int blockSize, Process&& process)
+double timeCalls (benchmark::State& state, int blockSize, Process&& process)
 {
     // Enough room for every call of a long run; calls beyond it are timed but not kept.
     constexpr size_t maxRecordedCalls = 1 << 22;
@@ -71,7 +81,7 @@ void timeCalls (benchmark::State& state, int blockSize, Process&& process)
     }
 
     if (seconds.empty())
-        return;
+        return 0.0;
 
     std::sort (seconds.begin(), seconds.end());
     const auto meanSeconds = totalSeconds / static_cast<double> (calls);
@@ -84,6 +94,7 @@ void timeCalls (benchmark::State& state, int blockSize, Process&& process)
     state.counters["max_us"] = seconds.back() * 1.0e6;
     state.counters["core_%"] = 100.0 * meanSeconds / blockSeconds;
     state.counters["ns_per_stereo_sample"] = meanSeconds * 1.0e9 / blockSize;
+    return meanSeconds;
 }
 
 // Arguments: host block size, "Crossover HQ", "Spread HQ".
@@ -121,16 +132,22 @@ void processBlockBench (benchmark::State& state)
         processor.processBlock (buffer, midi);
     }
 
-    timeCalls (state,
-               blockSize,
-               [&]
-               {
-                   for (int channel = 0; channel < 2; ++channel)
-                       buffer.copyFrom (channel, 0, source, channel, 0, blockSize);
+    const auto meanSeconds = timeCalls (state,
+                                        blockSize,
+                                        [&]
+                                        {
+                                            for (int channel = 0; channel < 2; ++channel)
+                                                buffer.copyFrom (channel, 0, source, channel, 0, blockSize);
 
-                   processor.processBlock (buffer, midi);
-                   benchmark::DoNotOptimize (buffer.getReadPointer (0));
-               });
+                                            processor.processBlock (buffer, midi);
+                                            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                                        });
+
+    // Only when the yardstick ran before in this run (a filter may leave it out).
+    const auto yardstick = yardstickSeconds().find (blockSize);
+
+    if (meanSeconds > 0.0 && yardstick != yardstickSeconds().end() && yardstick->second > 0.0)
+        state.counters["x_juce"] = meanSeconds / yardstick->second;
 }
 
 /** The yardstick: a minimum-phase four-band split with per-band mid/side width and a band sum,
@@ -174,57 +191,58 @@ void juceLinkwitzRileyBench (benchmark::State& state)
         filter.process (juce::dsp::ProcessContextReplacing<float> (block));
     };
 
-    timeCalls (state,
-               blockSize,
-               [&]
-               {
-                   for (int channel = 0; channel < 2; ++channel)
-                   {
-                       low.copyFrom (channel, 0, source, channel, 0, blockSize);
-                       high.copyFrom (channel, 0, source, channel, 0, blockSize);
-                   }
+    yardstickSeconds()[blockSize] = timeCalls (state,
+                                               blockSize,
+                                               [&]
+                                               {
+                                                   for (int channel = 0; channel < 2; ++channel)
+                                                   {
+                                                       low.copyFrom (channel, 0, source, channel, 0, blockSize);
+                                                       high.copyFrom (channel, 0, source, channel, 0, blockSize);
+                                                   }
 
-                   run (lowPass2, low);
-                   run (highPass2, high);
-                   run (allPass3Low, low);
-                   run (allPass1High, high);
-                   bands[0].makeCopyOf (low, true);
-                   bands[1].makeCopyOf (low, true);
-                   bands[2].makeCopyOf (high, true);
-                   bands[3].makeCopyOf (high, true);
-                   run (lowPass1, bands[0]);
-                   run (highPass1, bands[1]);
-                   run (lowPass3, bands[2]);
-                   run (highPass3, bands[3]);
+                                                   run (lowPass2, low);
+                                                   run (highPass2, high);
+                                                   run (allPass3Low, low);
+                                                   run (allPass1High, high);
+                                                   bands[0].makeCopyOf (low, true);
+                                                   bands[1].makeCopyOf (low, true);
+                                                   bands[2].makeCopyOf (high, true);
+                                                   bands[3].makeCopyOf (high, true);
+                                                   run (lowPass1, bands[0]);
+                                                   run (highPass1, bands[1]);
+                                                   run (lowPass3, bands[2]);
+                                                   run (highPass3, bands[3]);
 
-                   buffer.clear();
+                                                   buffer.clear();
 
-                   for (auto& band : bands)
-                   {
-                       auto* left = band.getWritePointer (0);
-                       auto* right = band.getWritePointer (1);
+                                                   for (auto& band : bands)
+                                                   {
+                                                       auto* left = band.getWritePointer (0);
+                                                       auto* right = band.getWritePointer (1);
 
-                       for (int i = 0; i < blockSize; ++i)
-                       {
-                           const auto mid = (left[i] + right[i]) * 0.5f;
-                           const auto side = (left[i] - right[i]) * 0.5f * 0.7f;
-                           left[i] = mid + side;
-                           right[i] = mid - side;
-                       }
+                                                       for (int i = 0; i < blockSize; ++i)
+                                                       {
+                                                           const auto mid = (left[i] + right[i]) * 0.5f;
+                                                           const auto side = (left[i] - right[i]) * 0.5f * 0.7f;
+                                                           left[i] = mid + side;
+                                                           right[i] = mid - side;
+                                                       }
 
-                       buffer.addFrom (0, 0, band, 0, 0, blockSize);
-                       buffer.addFrom (1, 0, band, 1, 0, blockSize);
-                   }
+                                                       buffer.addFrom (0, 0, band, 0, 0, blockSize);
+                                                       buffer.addFrom (1, 0, band, 1, 0, blockSize);
+                                                   }
 
-                   benchmark::DoNotOptimize (buffer.getReadPointer (0));
-               });
+                                                   benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                                               });
 }
 } // namespace
+
+// The yardstick first, so that each processing figure can be given as a ratio to it.
+BENCHMARK (juceLinkwitzRileyBench)->ArgName ("block")->Arg (512)->Arg (64)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (processBlockBench)
     ->ArgNames ({ "block", "crossoverHQ", "spreadHQ" })
     ->ArgsProduct ({ { 512, 64 }, { 0, 1 }, { 0, 1 } })
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
-
-BENCHMARK (juceLinkwitzRileyBench)->ArgName ("block")->Arg (512)->Arg (64)->UseManualTime()->Unit (benchmark::kMicrosecond);

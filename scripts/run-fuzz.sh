@@ -1,12 +1,38 @@
 #!/usr/bin/env bash
-# Builds the state fuzzer with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs it for
-# a bounded time from the golden states in tests/data. Exits non-zero on any crash, leak, timeout,
-# out-of-memory or sanitizer report (the failing input is left in the build folder).
+# Builds a state fuzzer with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs it for
+# a bounded time or number of inputs from the stored states in tests/data. Exits non-zero on any
+# crash, leak, timeout, out-of-memory, sanitizer report or failed check (the failing input is left in
+# the build folder).
 #
-# Usage: scripts/run-fuzz.sh [seconds]      (default 60; build folder: build-fuzz, or $QUILLMONT_FUZZ_BUILD_DIR)
+# Usage: scripts/run-fuzz.sh [length] [target]
+#   length  seconds ("60", the default) or a number of inputs ("10000000runs")
+#   target  "state" (the default): the processor's whole state restore, one processor reused;
+#           "repair": the structural check and the value repairs alone, many times faster
+# Build folder: build-fuzz, or $QUILLMONT_FUZZ_BUILD_DIR. QUILLMONT_FUZZ_FORKS=N runs N processes
+# that share one corpus (libFuzzer's fork mode).
 set -euo pipefail
 
-seconds="${1:-60}"
+length="${1:-60}"
+target="${2:-state}"
+
+case "$length" in
+    *runs) limit=(-runs="${length%runs}") ;;
+    *) limit=(-max_total_time="$length") ;;
+esac
+
+[[ "${limit[0]#*=}" =~ ^[0-9]+$ ]] || { echo "run-fuzz: the length is seconds (60) or inputs (10000000runs), not '$length'" >&2; exit 2; }
+
+forks=()
+if [[ -n "${QUILLMONT_FUZZ_FORKS:-}" ]]; then
+    [[ "$QUILLMONT_FUZZ_FORKS" =~ ^[1-9][0-9]*$ ]] || { echo "run-fuzz: QUILLMONT_FUZZ_FORKS is a number of processes, not '$QUILLMONT_FUZZ_FORKS'" >&2; exit 2; }
+    forks=(-fork="$QUILLMONT_FUZZ_FORKS")
+fi
+
+case "$target" in
+    state) binary=QuillmontStateFuzzer ;;
+    repair) binary=QuillmontStateRepairFuzzer ;;
+    *) echo "run-fuzz: the target is 'state' or 'repair', not '$target'" >&2; exit 2 ;;
+esac
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLMONT_FUZZ_BUILD_DIR:-$repo/build-fuzz}"
 
@@ -27,9 +53,9 @@ if ! grep -q '^QUILLMONT_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null
         "${launcher[@]}" > "$build/run-fuzz-configure.log" 2>&1 || { cat "$build/run-fuzz-configure.log"; exit 1; }
 fi
 
-cmake --build "$build" --target QuillmontStateFuzzer -j "${QUILLMONT_FUZZ_JOBS:-$(nproc)}"
+cmake --build "$build" --target "$binary" -j "${QUILLMONT_FUZZ_JOBS:-$(nproc)}"
 
-fuzzer="$(find "$build" -type f -name QuillmontStateFuzzer -perm -u+x | head -n 1)"
+fuzzer="$(find "$build" -type f -name "$binary" -perm -u+x | head -n 1)"
 [[ -n "$fuzzer" ]] || { echo "run-fuzz: fuzzer binary not found" >&2; exit 1; }
 
 # The run never touches the user's folders: the processor's preferences and presets live here.
@@ -37,8 +63,9 @@ export HOME="$build/fuzz-home"
 export XDG_CONFIG_HOME="$HOME/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-# New inputs go to a working corpus in the build folder; the seeds in tests/data stay as they are.
-corpus="$build/corpus"
+# New inputs go to a working corpus per target in the build folder; the seeds in tests/data stay as
+# they are.
+corpus="$build/corpus-$target"
 artifacts="$build/artifacts/"
 mkdir -p "$corpus" "$artifacts"
 
@@ -48,7 +75,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 # -timeout: one input taking this many seconds counts as a hang; -rss_limit_mb and -malloc_limit_mb
 # fail any input that allocates without bound.
 "$fuzzer" "$corpus" "$repo/tests/data" \
-    -max_total_time="$seconds" \
+    "${limit[@]}" "${forks[@]}" \
     -timeout=10 \
     -rss_limit_mb=2048 \
     -malloc_limit_mb=512 \

@@ -110,7 +110,8 @@ if [ "$quick" != "1" ]; then
            ctest --output-on-failure --no-tests=error -j "$jobs" -R Threaded)
 
     section "Fuzzing the state loader"
-    QUILLMONT_FUZZ_BUILD_DIR="$root/build-sanitize" "$root/scripts/run-fuzz.sh" 60
+    QUILLMONT_FUZZ_BUILD_DIR="$root/build-sanitize" "$root/scripts/run-fuzz.sh" 60 state
+    QUILLMONT_FUZZ_BUILD_DIR="$root/build-sanitize" "$root/scripts/run-fuzz.sh" 30 repair
 fi
 
 section "Configure and build"

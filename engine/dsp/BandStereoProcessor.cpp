@@ -46,24 +46,6 @@ inline double rampToward (double value, double target, double step) noexcept
     return value;
 }
 
-/** Four sections (c - z^-2) / (1 - c z^-2) in series; state holds x[n-1], x[n-2], y[n-1],
-    y[n-2] per section. */
-inline double runAllPassChain (const std::array<double, 4>& c, double* state, double x) noexcept
-{
-    for (size_t k = 0; k < 4; ++k)
-    {
-        double* s = state + 4 * k;
-        const double y = c[k] * (x + s[3]) - s[1];
-        s[1] = s[0];
-        s[0] = x;
-        s[3] = s[2];
-        s[2] = y;
-        x = y;
-    }
-
-    return x;
-}
-
 /** Outputs of the FIR Hilbert transformer, computed in groups whose sums stay in registers
     while the taps run: each tap then costs two vector loads per group instead of a load and a
     store of every output as well. Each output's sum runs over the taps in order, whatever the
@@ -108,9 +90,18 @@ QUILLMONT_WIDE_VECTORS void runHilbertKernelWide (const double* window, const do
     hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
 }
 
+// And for 512-bit vectors, where the processor has them: the FIR is most of the high-quality
+// mode's cost, and eight doubles per operation halve it again.
+QUILLMONT_WIDEST_VECTORS void runHilbertKernelWidest (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
+{
+    hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
+}
+
 void runHilbertKernel (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
 {
-    if (qm::cpuHasWideVectors())
+    if (qm::cpuHasWidestVectors())
+        runHilbertKernelWidest (window, coefficients, numTaps, halfLength, output, numSamples);
+    else if (qm::cpuHasWideVectors())
         runHilbertKernelWide (window, coefficients, numTaps, halfLength, output, numSamples);
     else
         runHilbertKernelBaseline (window, coefficients, numTaps, halfLength, output, numSamples);
@@ -119,6 +110,250 @@ void runHilbertKernel (const double* window, const double* coefficients, size_t 
 bool isBandIndex (int band) noexcept
 {
     return band >= 0 && band < BandStereoProcessor::numBands;
+}
+
+//==============================================================================
+// The four bands run as the four lanes of one vector: every band has the same filter structure, so
+// every operation of the scalar recurrence becomes one operation on four doubles. Each lane computes
+// exactly the scalar recurrence in the same order (no fused multiply-adds), so the result does not
+// depend on the vector width. Values pass by reference: a vector passed by value would be passed
+// differently by the baseline and the wide entry points.
+#if defined(__GNUC__)
+using Lanes = double __attribute__ ((vector_size (4 * sizeof (double))));
+using LaneMask = long long __attribute__ ((vector_size (4 * sizeof (long long))));
+
+inline __attribute__ ((always_inline)) void setLane (Lanes& lanes, int lane, double value) noexcept
+{
+    lanes[lane] = value;
+}
+
+inline __attribute__ ((always_inline)) double getLane (const Lanes& lanes, int lane) noexcept
+{
+    return lanes[lane];
+}
+
+/** Each lane of a where the mask is set, of b elsewhere. */
+inline __attribute__ ((always_inline)) void selectLanes (Lanes& result, const LaneMask& mask, const Lanes& a, const Lanes& b) noexcept
+{
+    result = (Lanes) ((mask & (LaneMask) a) | (~mask & (LaneMask) b));
+}
+
+/** Per lane, value moved toward target by at most step, landing exactly on it: the same result
+    as the scalar rampToward, as max (min (value + step, target), value - step). */
+inline __attribute__ ((always_inline)) void rampLanesToward (Lanes& value, const Lanes& target, const Lanes& step) noexcept
+{
+    const Lanes up = value + step;
+    const Lanes down = value - step;
+    Lanes lower;
+    selectLanes (lower, target < up, target, up);
+    selectLanes (value, lower < down, down, lower);
+}
+#else
+struct Lanes
+{
+    double v[4];
+
+    friend Lanes operator+ (Lanes a, Lanes b) { return { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] }; }
+    friend Lanes operator- (Lanes a, Lanes b) { return { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] }; }
+    friend Lanes operator* (Lanes a, Lanes b) { return { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] }; }
+    Lanes& operator+= (Lanes b) { return *this = *this + b; }
+    Lanes& operator-= (Lanes b) { return *this = *this - b; }
+};
+
+inline void setLane (Lanes& lanes, int lane, double value) noexcept { lanes.v[lane] = value; }
+inline double getLane (const Lanes& lanes, int lane) noexcept { return lanes.v[lane]; }
+
+inline void rampLanesToward (Lanes& value, const Lanes& target, const Lanes& step) noexcept
+{
+    for (int lane = 0; lane < 4; ++lane)
+        value.v[lane] = rampToward (value.v[lane], target.v[lane], step.v[lane]);
+}
+#endif
+
+static_assert (BandStereoProcessor::numBands == 4, "one lane per band");
+
+/** The lanes of an array of lane vectors as plain doubles, four to a vector. */
+inline double* laneValues (Lanes* lanes) noexcept
+{
+    static_assert (sizeof (Lanes) == 4 * sizeof (double));
+    return reinterpret_cast<double*> (lanes);
+}
+
+inline __attribute__ ((always_inline)) void broadcast (Lanes& lanes, double value) noexcept
+{
+    lanes = Lanes { value, value, value, value };
+}
+
+/** One second-order section per lane, coefficients the same in every lane, transposed direct
+    form II; x is replaced by the output. */
+struct LaneSection
+{
+    Lanes b0, b1, b2, a1, a2;
+};
+
+inline __attribute__ ((always_inline)) void runLaneSection (const LaneSection& c, Lanes* s, Lanes& x) noexcept
+{
+    const Lanes y = c.b0 * x + s[0];
+    s[0] = c.b1 * x - c.a1 * y + s[1];
+    s[1] = c.b2 * x - c.a2 * y;
+    x = y;
+}
+
+/** Four all-pass sections (c - z^-2) / (1 - c z^-2) in series per lane; state holds x[n-1],
+    x[n-2], y[n-1], y[n-2] per section; x is replaced by the output. */
+inline __attribute__ ((always_inline)) void runLaneAllPassChain (const Lanes* c, Lanes* state, Lanes& x) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        Lanes* st = state + 4 * k;
+        const Lanes y = c[k] * (x + st[3]) - st[1];
+        st[1] = st[0];
+        st[0] = x;
+        st[3] = st[2];
+        st[2] = y;
+        x = y;
+    }
+}
+
+/** Everything the lane kernel reads but does not change during a call. */
+struct LaneSettings
+{
+    Lanes width, spreadTarget, spreadMask, half, step;
+    Lanes chainA[4], chainB[4];
+    LaneSection sideSections[2], spreadHighPass, spreadAllPass;
+    double spreadActive, rampStep;
+};
+
+/** The filter states of the four bands, one lane each. */
+struct LaneStates
+{
+    Lanes referenceLeft[16], referenceRight[16];
+    Lanes delayLeft, delayRight;
+    Lanes quadrature[16];
+    Lanes spreadHighPass[4];
+    Lanes allPass[4];
+    Lanes sideHighPass[4];
+    Lanes amount;
+};
+
+/** Runs the per-sample recurrence of all four bands over left and right (one lane per band), in
+    place; hilbert holds the FIR Hilbert output in high-quality mode. Returns the crossfade
+    position at the end. */
+template <bool isHighQuality, bool sourceMonoOn, bool idle>
+inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& p,
+                                                            LaneStates& states,
+                                                            Lanes* left,
+                                                            Lanes* right,
+                                                            const Lanes* hilbert,
+                                                            int numSamples,
+                                                            double fade) noexcept
+{
+    // Local copies keep the states in registers as far as they fit.
+    LaneStates st = states;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Lanes l = left[i];
+        const Lanes r = right[i];
+
+        Lanes side = (l - r) * p.half * p.width;
+
+        if constexpr (sourceMonoOn)
+        {
+            runLaneSection (p.sideSections[0], st.sideHighPass, side);
+            runLaneSection (p.sideSections[1], st.sideHighPass + 2, side);
+        }
+
+        const Lanes mid = (l + r) * p.half;
+        Lanes outL = mid + side;
+        Lanes outR = mid - side;
+
+        if constexpr (! idle)
+        {
+            Lanes alignedL = outL;
+            Lanes alignedR = outR;
+            Lanes s;
+
+            if constexpr (! isHighQuality)
+            {
+                // Chain A's output goes through a one-sample delay.
+                Lanes chainLeft = outL;
+                runLaneAllPassChain (p.chainA, st.referenceLeft, chainLeft);
+                alignedL = st.delayLeft;
+                st.delayLeft = chainLeft;
+
+                Lanes chainRight = outR;
+                runLaneAllPassChain (p.chainA, st.referenceRight, chainRight);
+                alignedR = st.delayRight;
+                st.delayRight = chainRight;
+
+                s = mid;
+                runLaneAllPassChain (p.chainB, st.quadrature, s);
+            }
+            else
+            {
+                s = hilbert[i];
+            }
+
+            runLaneSection (p.spreadAllPass, st.allPass, alignedL);
+            runLaneSection (p.spreadAllPass, st.allPass + 2, alignedR);
+
+            Lanes f;
+            broadcast (f, fade);
+            outL += (alignedL - outL) * f;
+            outR += (alignedR - outR) * f;
+
+            // Lanes without spread add nothing; their spread states are put back by the caller.
+            rampLanesToward (st.amount, p.spreadTarget, p.step);
+            Lanes added = s * st.amount;
+            runLaneSection (p.spreadHighPass, st.spreadHighPass, added);
+            runLaneSection (p.spreadHighPass, st.spreadHighPass + 2, added);
+            added = added * f * p.spreadMask;
+            outL += added;
+            outR -= added;
+
+            fade = rampToward (fade, p.spreadActive, p.rampStep);
+        }
+
+        left[i] = outL;
+        right[i] = outR;
+    }
+
+    states = st;
+    return fade;
+}
+
+template <bool isHighQuality, bool sourceMonoOn, bool idle>
+double runBandLanesBaseline (const LaneSettings& p, LaneStates& states, Lanes* left, Lanes* right, const Lanes* hilbert, int numSamples, double fade) noexcept
+{
+    return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+}
+
+// The same code compiled for 256-bit vectors, chosen at run time; the results are identical.
+template <bool isHighQuality, bool sourceMonoOn, bool idle>
+QUILLMONT_WIDE_VECTORS double runBandLanesWide (const LaneSettings& p, LaneStates& states, Lanes* left, Lanes* right, const Lanes* hilbert, int numSamples, double fade) noexcept
+{
+    return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+}
+
+template <bool isHighQuality, bool sourceMonoOn, bool idle>
+double runBandLanesDispatched (const LaneSettings& p, LaneStates& states, Lanes* left, Lanes* right, const Lanes* hilbert, int numSamples, double fade) noexcept
+{
+    if (qm::cpuHasWideVectors())
+        return runBandLanesWide<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+
+    return runBandLanesBaseline<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+}
+
+using BandLanesFunction = double (*) (const LaneSettings&, LaneStates&, Lanes*, Lanes*, const Lanes*, int, double) noexcept;
+
+template <bool isHighQuality>
+BandLanesFunction chooseBandLanes (bool sourceMonoOn, bool idle) noexcept
+{
+    if (sourceMonoOn)
+        return idle ? runBandLanesDispatched<isHighQuality, true, true> : runBandLanesDispatched<isHighQuality, true, false>;
+
+    return idle ? runBandLanesDispatched<isHighQuality, false, true> : runBandLanesDispatched<isHighQuality, false, false>;
 }
 } // namespace
 
@@ -135,6 +370,39 @@ void BandStereoProcessor::DelayLine::reset() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0);
     pos = 0;
+}
+
+// The block versions keep the position and the storage in registers: the compiler cannot tell that
+// the output does not overlap the members.
+void BandStereoProcessor::DelayLine::pushAll (const double* samples, int numSamples) noexcept
+{
+    double* const data = buffer.data();
+    const int m = mask;
+    int p = pos;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        p = (p + 1) & m;
+        data[p] = samples[i];
+    }
+
+    pos = p;
+}
+
+void BandStereoProcessor::DelayLine::pushAndReadBack (const float* samples, int numSamples, int stepsBack, double* output, int outputStride) noexcept
+{
+    double* const data = buffer.data();
+    const int m = mask;
+    int p = pos;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        p = (p + 1) & m;
+        data[p] = samples[i];
+        output[i * outputStride] = data[(p - stepsBack) & m];
+    }
+
+    pos = p;
 }
 
 void BandStereoProcessor::DelayLine::copyHistory (double* destination, int numSamples) const noexcept
@@ -367,183 +635,225 @@ void BandStereoProcessor::process (juce::AudioBuffer<float>* bands, int numSampl
     for (size_t band = 0; band < (size_t) numBands; ++band)
         anySpread = anySpread || spreadTarget[band] != 0.0f || spread[band] != 0.0;
 
-    const double spreadActive = anySpread ? 1.0 : 0.0;
     const bool idle = activity == 0.0 && ! anySpread;
 
     if (idle)
         clearPhaseAlignedStates();
 
     const bool sourceMonoOn = sourceMonoBelowHz >= lowestMonoBelowHz;
-
-    // Every band starts the block from the same crossfade position and, since none is skipped
-    // while the path is active, all of them end it at the same position.
     const double startActivity = activity;
-    double endActivity = startActivity;
 
-    for (int band = 0; band < numBands; ++band)
+    std::array<bool, numBands> active {}, hasSpread {};
+    bool anyActive = false;
+
+    for (size_t band = 0; band < (size_t) numBands; ++band)
     {
-        if (! usable[(size_t) band])
-            continue;
-
-        const bool hasSpread = spreadTarget[(size_t) band] != 0.0f || spread[(size_t) band] != 0.0;
-
-        if (! hasSpread && width[(size_t) band] == 1.0f && ! sourceMonoOn && idle && ! highQuality)
-            continue;
-
-        auto* left = bands[band].getWritePointer (0);
-        auto* right = bands[band].getWritePointer (1);
-
-        endActivity = highQuality ? processBand<true> (band, left, right, n, idle, spreadActive, startActivity)
-                                  : processBand<false> (band, left, right, n, idle, spreadActive, startActivity);
+        hasSpread[band] = spreadTarget[band] != 0.0f || spread[band] != 0.0;
+        const bool nothingToDo = ! hasSpread[band] && width[band] == 1.0f && ! sourceMonoOn && idle && ! highQuality;
+        active[band] = usable[band] && ! nothingToDo;
+        anyActive = anyActive || active[band];
     }
+
+    if (! anyActive)
+    {
+        activity = idle ? 0.0 : startActivity;
+        return;
+    }
+
+    // Every band starts the block from the same crossfade position and ends it at the same one.
+    const double endActivity = highQuality ? processLanes<true> (bands, active, hasSpread, n, idle, sourceMonoOn, startActivity)
+                                           : processLanes<false> (bands, active, hasSpread, n, idle, sourceMonoOn, startActivity);
 
     activity = idle ? 0.0 : endActivity;
 }
 
 template <bool isHighQuality>
-double BandStereoProcessor::processBand (int bandIndex,
-                                         float* left,
-                                         float* right,
-                                         int numSamples,
-                                         bool idle,
-                                         double spreadActive,
-                                         double startActivity) noexcept
+double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
+                                          const std::array<bool, numBands>& active,
+                                          const std::array<bool, numBands>& hasSpread,
+                                          int numSamples,
+                                          bool idle,
+                                          bool sourceMonoOn,
+                                          double startActivity) noexcept
 {
-    const auto band = (size_t) bandIndex;
-    const bool hasSpread = spreadTarget[band] != 0.0f || spread[band] != 0.0;
-    const bool sourceMonoOn = sourceMonoBelowHz >= lowestMonoBelowHz;
-    const double bandWidth = width[band];
-    const double target = spreadTarget[band];
-    const double step = 1.0 / (rampSeconds * sampleRate);
+    const double rampStep = 1.0 / (rampSeconds * sampleRate);
     const int halfLength = firHalfLength;
 
-    // Local copies keep the states in registers: the compiler cannot prove that the float
-    // samples do not overlap the member arrays' storage otherwise.
-    auto reference = referenceState[band];
-    auto quadrature = quadratureState[band];
-    auto highPass = spreadHighPassState[band];
-    auto allPass = allPassState[band];
-    auto sideHighPass = sourceMonoState[band];
-    const auto sideSection0 = sourceMonoSections[0];
-    const auto sideSection1 = sourceMonoSections[1];
-    const auto highPassSection = spreadHighPass;
-    const auto allPassSection = spreadAllPass;
-    const auto chainA = allPassA;
-    const auto chainB = allPassB;
+    LaneSettings settings;
+    broadcast (settings.half, 0.5);
+    broadcast (settings.step, rampStep);
+    settings.rampStep = rampStep;
+    settings.spreadActive = std::find (hasSpread.begin(), hasSpread.end(), true) != hasSpread.end() ? 1.0 : 0.0;
 
-    const auto runSection = [] (const Section& c, double* s, double x) noexcept
+    const auto toLanes = [] (LaneSection& lanes, const Section& c)
     {
-        const double y = c.b0 * x + s[0];
-        s[0] = c.b1 * x - c.a1 * y + s[1];
-        s[1] = c.b2 * x - c.a2 * y;
-        return y;
+        broadcast (lanes.b0, c.b0);
+        broadcast (lanes.b1, c.b1);
+        broadcast (lanes.b2, c.b2);
+        broadcast (lanes.a1, c.a1);
+        broadcast (lanes.a2, c.a2);
     };
 
-    double fade = startActivity;
-    double amount = spread[band];
+    toLanes (settings.sideSections[0], sourceMonoSections[0]);
+    toLanes (settings.sideSections[1], sourceMonoSections[1]);
+    toLanes (settings.spreadHighPass, spreadHighPass);
+    toLanes (settings.spreadAllPass, spreadAllPass);
+
+    for (size_t k = 0; k < (size_t) allPassOrder; ++k)
+    {
+        broadcast (settings.chainA[k], allPassA[k]);
+        broadcast (settings.chainB[k], allPassB[k]);
+    }
+
+    LaneStates states;
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto b = (size_t) band;
+        setLane (settings.width, band, width[b]);
+        setLane (settings.spreadTarget, band, spreadTarget[b]);
+        setLane (settings.spreadMask, band, hasSpread[b] ? 1.0 : 0.0);
+
+        for (size_t k = 0; k < (size_t) chainStates; ++k)
+        {
+            setLane (states.referenceLeft[k], band, referenceState[b][0][k]);
+            setLane (states.referenceRight[k], band, referenceState[b][1][k]);
+            setLane (states.quadrature[k], band, quadratureState[b][k]);
+        }
+
+        setLane (states.delayLeft, band, referenceState[b][0][chainStates]);
+        setLane (states.delayRight, band, referenceState[b][1][chainStates]);
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            setLane (states.spreadHighPass[k], band, spreadHighPassState[b][k]);
+            setLane (states.allPass[k], band, allPassState[b][k]);
+            setLane (states.sideHighPass[k], band, sourceMonoState[b][k]);
+        }
+
+        setLane (states.amount, band, spread[b]);
+    }
+
+    const auto runLanes = chooseBandLanes<isHighQuality> (sourceMonoOn, idle);
+
+    Lanes laneLeft[firBlockSize], laneRight[firBlockSize], laneHilbert[isHighQuality ? firBlockSize : 1];
     double hilbert[firBlockSize];
+    double fade = startActivity;
 
     for (int start = 0; start < numSamples; start += firBlockSize)
     {
         const int blockLength = std::min (firBlockSize, numSamples - start);
-        float* const blockLeft = left + start;
-        float* const blockRight = right + start;
 
-        if constexpr (isHighQuality)
+        for (int band = 0; band < numBands; ++band)
         {
-            // The Hilbert output of the whole block is computed up front from a linear copy of
-            // the mid history, so that the FIR runs over contiguous samples.
-            double* const window = firWindow.data();
+            const auto b = (size_t) band;
 
-            if (hasSpread)
-                midDelay[band].copyHistory (window, 2 * halfLength);
-
-            for (int i = 0; i < blockLength; ++i)
+            if (! active[b])
             {
-                const double mid = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
-                midDelay[band].push (mid);
-                window[2 * halfLength + i] = mid;
+                for (int i = 0; i < blockLength; ++i)
+                {
+                    setLane (laneLeft[i], band, 0.0);
+                    setLane (laneRight[i], band, 0.0);
+
+                    if constexpr (isHighQuality)
+                        setLane (laneHilbert[i], band, 0.0);
+                }
+
+                continue;
             }
 
-            if (hasSpread)
-                computeHilbert (window, hilbert, blockLength);
-        }
-
-        for (int i = 0; i < blockLength; ++i)
-        {
-            double l = blockLeft[i];
-            double r = blockRight[i];
-            double s = 0.0;
+            const float* const blockLeft = bands[band].getReadPointer (0) + start;
+            const float* const blockRight = bands[band].getReadPointer (1) + start;
 
             if constexpr (isHighQuality)
             {
-                leftDelay[band].push (l);
-                rightDelay[band].push (r);
-                l = leftDelay[band].get (halfLength);
-                r = rightDelay[band].get (halfLength);
+                // The Hilbert output of the whole block is computed up front from a linear copy
+                // of the mid history, so that the FIR runs over contiguous samples.
+                double* const window = firWindow.data();
 
-                if (hasSpread)
-                    s = hilbert[i];
+                if (hasSpread[b])
+                    midDelay[b].copyHistory (window, 2 * halfLength);
+
+                double* const newest = window + 2 * halfLength;
+
+                for (int i = 0; i < blockLength; ++i)
+                    newest[i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
+
+                midDelay[b].pushAll (newest, blockLength);
+
+                if (hasSpread[b])
+                    computeHilbert (window, hilbert, blockLength);
+
+                // The lanes as an array of doubles, one sample's four bands after another.
+                leftDelay[b].pushAndReadBack (blockLeft, blockLength, halfLength, laneValues (laneLeft) + band, numBands);
+                rightDelay[b].pushAndReadBack (blockRight, blockLength, halfLength, laneValues (laneRight) + band, numBands);
+
+                for (int i = 0; i < blockLength; ++i)
+                    setLane (laneHilbert[i], band, hasSpread[b] ? hilbert[i] : 0.0);
             }
-
-            double side = (l - r) * 0.5 * bandWidth;
-
-            if (sourceMonoOn)
-                side = runSection (sideSection1, sideHighPass.data() + 2, runSection (sideSection0, sideHighPass.data(), side));
-
-            const double mid = (l + r) * 0.5;
-            double outL = mid + side;
-            double outR = mid - side;
-
-            if (! idle)
+            else
             {
-                double alignedL = outL;
-                double alignedR = outR;
-
-                if constexpr (! isHighQuality)
+                for (int i = 0; i < blockLength; ++i)
                 {
-                    // Chain A's output goes through a one-sample delay, kept in its last state.
-                    const double chainLeft = runAllPassChain (chainA, reference[0].data(), outL);
-                    alignedL = reference[0][chainStates];
-                    reference[0][chainStates] = chainLeft;
-
-                    const double chainRight = runAllPassChain (chainA, reference[1].data(), outR);
-                    alignedR = reference[1][chainStates];
-                    reference[1][chainStates] = chainRight;
-
-                    if (hasSpread)
-                        s = runAllPassChain (chainB, quadrature.data(), mid);
+                    setLane (laneLeft[i], band, blockLeft[i]);
+                    setLane (laneRight[i], band, blockRight[i]);
                 }
-
-                alignedL = runSection (allPassSection, allPass.data(), alignedL);
-                alignedR = runSection (allPassSection, allPass.data() + 2, alignedR);
-
-                outL += (alignedL - outL) * fade;
-                outR += (alignedR - outR) * fade;
-
-                if (hasSpread)
-                {
-                    amount = rampToward (amount, target, step);
-                    const double firstStage = runSection (highPassSection, highPass.data(), s * amount);
-                    const double added = runSection (highPassSection, highPass.data() + 2, firstStage) * fade;
-                    outL += added;
-                    outR -= added;
-                }
-
-                fade = rampToward (fade, spreadActive, step);
             }
+        }
 
-            blockLeft[i] = (float) outL;
-            blockRight[i] = (float) outR;
+        fade = runLanes (settings, states, laneLeft, laneRight, laneHilbert, blockLength, fade);
+
+        for (int band = 0; band < numBands; ++band)
+        {
+            if (! active[(size_t) band])
+                continue;
+
+            float* const blockLeft = bands[band].getWritePointer (0) + start;
+            float* const blockRight = bands[band].getWritePointer (1) + start;
+
+            for (int i = 0; i < blockLength; ++i)
+            {
+                blockLeft[i] = (float) getLane (laneLeft[i], band);
+                blockRight[i] = (float) getLane (laneRight[i], band);
+            }
         }
     }
 
-    referenceState[band] = reference;
-    quadratureState[band] = quadrature;
-    spreadHighPassState[band] = highPass;
-    allPassState[band] = allPass;
-    sourceMonoState[band] = sideHighPass;
-    spread[band] = amount;
+    // Bands that were not processed keep their states; bands without spread keep the states of the
+    // quadrature chain and the spread high-pass, which only run while a band has spread.
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto b = (size_t) band;
+
+        if (! active[b])
+            continue;
+
+        for (size_t k = 0; k < (size_t) chainStates; ++k)
+        {
+            referenceState[b][0][k] = getLane (states.referenceLeft[k], band);
+            referenceState[b][1][k] = getLane (states.referenceRight[k], band);
+        }
+
+        referenceState[b][0][chainStates] = getLane (states.delayLeft, band);
+        referenceState[b][1][chainStates] = getLane (states.delayRight, band);
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            allPassState[b][k] = getLane (states.allPass[k], band);
+            sourceMonoState[b][k] = getLane (states.sideHighPass[k], band);
+        }
+
+        if (hasSpread[b])
+        {
+            for (size_t k = 0; k < (size_t) chainStates; ++k)
+                quadratureState[b][k] = getLane (states.quadrature[k], band);
+
+            for (size_t k = 0; k < 4; ++k)
+                spreadHighPassState[b][k] = getLane (states.spreadHighPass[k], band);
+
+            spread[b] = getLane (states.amount, band);
+        }
+    }
 
     return fade;
 }

@@ -51,6 +51,13 @@ public:
             buffer[(size_t) pos] = sample;
         }
 
+        /** Pushes numSamples samples, one after another. */
+        void pushAll (const double* samples, int numSamples) noexcept;
+
+        /** Pushes numSamples samples and, after each push, reads the sample stepsBack pushes back
+            into output[i x outputStride]: a delay by stepsBack samples. */
+        void pushAndReadBack (const float* samples, int numSamples, int stepsBack, double* output, int outputStride) noexcept;
+
         /** The sample pushed stepsBack pushes ago; 0 is the newest. */
         double get (int stepsBack) const noexcept { return buffer[(size_t) ((pos - stepsBack) & mask)]; }
 
@@ -127,9 +134,16 @@ private:
     /** The Hilbert transformer's output for numSamples samples from a window of mid history. */
     void computeHilbert (const double* window, double* output, int numSamples) const noexcept;
 
-    /** Runs one band in place and returns the crossfade position it ends at. */
+    /** Runs the active bands in place as the four lanes of one vector recurrence and returns the
+        crossfade position they end at. Inactive bands keep their samples and states. */
     template <bool isHighQuality>
-    double processBand (int band, float* left, float* right, int numSamples, bool idle, double spreadActive, double startActivity) noexcept;
+    double processLanes (juce::AudioBuffer<float>* bands,
+                         const std::array<bool, numBands>& active,
+                         const std::array<bool, numBands>& hasSpread,
+                         int numSamples,
+                         bool idle,
+                         bool sourceMonoOn,
+                         double startActivity) noexcept;
 
     std::array<float, numBands> spreadTarget {};
     std::array<double, numBands> spread {};

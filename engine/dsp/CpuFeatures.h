@@ -18,12 +18,32 @@ inline bool cpuHasWideVectors() noexcept
     return false;
 #endif
 }
+
+/** True when the processor and the operating system run 512-bit vector code (AVX-512 Foundation).
+    Loops that gain from eight doubles per operation have a third version for it. */
+inline bool cpuHasWidestVectors() noexcept
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool supported = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") != 0;
+    }();
+
+    return supported;
+#else
+    return false;
+#endif
+}
 } // namespace qm
 
-// Marks a function to be compiled for AVX as well as it can be; a no-op elsewhere. No FMA:
-// contraction would change the rounding, and both versions must give identical results.
+// Marks a function to be compiled for AVX (or AVX-512) as well as it can be; a no-op elsewhere. No
+// FMA: contraction would change the rounding, and every version must give identical results (the
+// DSP sources are compiled with -ffp-contract=off, since AVX-512 brings fused multiply-adds).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     #define QUILLMONT_WIDE_VECTORS __attribute__ ((target ("avx")))
+    #define QUILLMONT_WIDEST_VECTORS __attribute__ ((target ("avx512f")))
 #else
     #define QUILLMONT_WIDE_VECTORS
+    #define QUILLMONT_WIDEST_VECTORS
 #endif

@@ -16,18 +16,32 @@ bool GainStage::applyGain (float* samples, int numSamples, bool clamp) const noe
     if (samples == nullptr)
         return false;
 
-    // The over test is an or-reduction of flags rather than an early exit so that the loop stays
-    // branch-free and vectorises.
-    bool over = false;
+    // The over test is an or-reduction of integer flags rather than an early exit, the gain a local
+    // copy (the samples could otherwise alias the member) and the clamp a loop of its own, so that
+    // both loops stay branch-free and vectorise.
+    const float g = gain;
+    int over = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    if (clamp)
     {
-        const float value = samples[i] * gain;
-        over |= (value > 1.0f) | (value < -1.0f);
-        samples[i] = clamp ? (value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value)) : value;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float value = samples[i] * g;
+            over |= (value > 1.0f) | (value < -1.0f);
+            samples[i] = value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float value = samples[i] * g;
+            over |= (value > 1.0f) | (value < -1.0f);
+            samples[i] = value;
+        }
     }
 
-    return over;
+    return over != 0;
 }
 
 void GainStage::processWithoutClip (float* left, float* right, int numSamples) noexcept

@@ -34,7 +34,7 @@ namespace
     }
 
     //==============================================================================
-    // The complex multiply-accumulate of the convolution, four bins per step. Every bin computes
+    // The complex multiply-accumulate of the convolution, four or eight bins per step. Every bin computes
     // exactly re = xr hr - xi hi and im = xi hr + xr hi (as hr xr + hi (-xi) and hi xr + hr xi:
     // the same products, negation and sums) and adds it to its accumulator in partition order, so
     // the result does not depend on the vector width.
@@ -70,42 +70,66 @@ namespace
             }
     }
 
-// GCC's vector extensions; other compilers take the scalar loop below.
-#if defined(__GNUC__) && ! defined(__clang__)
-    using Floats = float __attribute__ ((vector_size (2 * binsPerStep * sizeof (float))));
-    using Indices = int __attribute__ ((vector_size (2 * binsPerStep * sizeof (int))));
+// Vector extensions (GCC and clang); other compilers take the scalar loop below. Values pass by
+// reference: a vector passed by value would be passed differently by the entry points.
+#if defined(__GNUC__)
+    using Floats8 = float __attribute__ ((vector_size (8 * sizeof (float))));
+    using Floats16 = float __attribute__ ((vector_size (16 * sizeof (float))));
 
-    // Unaligned loads through an out-parameter: a vector returned by value would make GCC warn
-    // that the baseline and the wide build pass it differently.
-    inline __attribute__ ((always_inline)) void loadFloats (Floats& destination, const float* source)
+    /** Each complex value's real part twice, its imaginary part twice, and the value swapped. */
+    inline __attribute__ ((always_inline)) void splitComplex (const Floats8& x, Floats8& real, Floats8& imaginary)
     {
-        std::memcpy (&destination, source, sizeof (destination));
+        real = __builtin_shufflevector (x, x, 0, 0, 2, 2, 4, 4, 6, 6);
+        imaginary = __builtin_shufflevector (x, x, 1, 1, 3, 3, 5, 5, 7, 7);
     }
 
-    inline __attribute__ ((always_inline)) void multiplyAccumulate (const SpectrumSet& set)
+    inline __attribute__ ((always_inline)) void swapPairs (const Floats8& x, Floats8& swapped)
     {
-        const Indices realParts { 0, 0, 2, 2, 4, 4, 6, 6 };
-        const Indices imaginaryParts { 1, 1, 3, 3, 5, 5, 7, 7 };
-        const Indices swapped { 1, 0, 3, 2, 5, 4, 7, 6 };
-        const Floats negateReal { -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f };
-        const auto vectorBins = (set.numBins / binsPerStep) * binsPerStep;
+        swapped = __builtin_shufflevector (x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+    }
 
-        for (int k = 0; k < vectorBins; k += binsPerStep)
+    inline __attribute__ ((always_inline)) void splitComplex (const Floats16& x, Floats16& real, Floats16& imaginary)
+    {
+        real = __builtin_shufflevector (x, x, 0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+        imaginary = __builtin_shufflevector (x, x, 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+    }
+
+    inline __attribute__ ((always_inline)) void swapPairs (const Floats16& x, Floats16& swapped)
+    {
+        swapped = __builtin_shufflevector (x, x, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    }
+
+    /** The vector path for one vector width: sizeof (Floats) / 8 bins per step, the rest bin by bin. */
+    template <typename Floats>
+    inline __attribute__ ((always_inline)) void multiplyAccumulateVectors (const SpectrumSet& set)
+    {
+        constexpr int bins = static_cast<int> (sizeof (Floats) / (2 * sizeof (float)));
+        static_assert (bins % binsPerStep == 0);
+
+        Floats negateReal;
+
+        for (int i = 0; i < 2 * bins; ++i)
+            negateReal[i] = i % 2 == 0 ? -1.0f : 1.0f;
+
+        const auto vectorBins = (set.numBins / bins) * bins;
+
+        for (int k = 0; k < vectorBins; k += bins)
         {
-            Floats acc[3], x, h;
+            Floats acc[3], x, h, xr, xi, hSwapped;
 
             // Each input spectrum is split once and shared by the three filters. The first
             // partition writes, the others add, so the accumulators need no clearing.
             const auto accumulate = [&] (int p, bool first)
             {
-                loadFloats (x, set.inputs[p] + 2 * k);
-                const auto xr = __builtin_shuffle (x, realParts);
-                const auto xiSigned = __builtin_shuffle (x, imaginaryParts) * negateReal;
+                std::memcpy (&x, set.inputs[p] + 2 * k, sizeof (x));
+                splitComplex (x, xr, xi);
+                xi = xi * negateReal;
 
                 for (int f = 0; f < 3; ++f)
                 {
-                    loadFloats (h, set.filters[f][p] + 2 * k);
-                    const auto product = h * xr + __builtin_shuffle (h, swapped) * xiSigned;
+                    std::memcpy (&h, set.filters[f][p] + 2 * k, sizeof (h));
+                    swapPairs (h, hSwapped);
+                    const Floats product = h * xr + hSwapped * xi;
                     acc[f] = first ? product : acc[f] + product;
                 }
             };
@@ -121,8 +145,23 @@ namespace
 
         multiplyAccumulateBins (set, vectorBins, set.numBins);
     }
+
+    inline __attribute__ ((always_inline)) void multiplyAccumulate (const SpectrumSet& set)
+    {
+        multiplyAccumulateVectors<Floats8> (set);
+    }
+
+    inline __attribute__ ((always_inline)) void multiplyAccumulateWidestVectors (const SpectrumSet& set)
+    {
+        multiplyAccumulateVectors<Floats16> (set);
+    }
 #else
     inline void multiplyAccumulate (const SpectrumSet& set)
+    {
+        multiplyAccumulateBins (set, 0, set.numBins);
+    }
+
+    inline void multiplyAccumulateWidestVectors (const SpectrumSet& set)
     {
         multiplyAccumulateBins (set, 0, set.numBins);
     }
@@ -137,6 +176,12 @@ namespace
     QUILLMONT_WIDE_VECTORS void multiplyAccumulateWide (const SpectrumSet& set)
     {
         multiplyAccumulate (set);
+    }
+
+    // And with eight bins per step for 512-bit vectors, where the processor has them.
+    QUILLMONT_WIDEST_VECTORS void multiplyAccumulateWidest (const SpectrumSet& set)
+    {
+        multiplyAccumulateWidestVectors (set);
     }
 } // namespace
 
@@ -324,7 +369,9 @@ void QuillCrossover::convolvePartitions (int channel,
     for (int f = 0; f < numSplits; ++f)
         set.accumulators[f] = destination[static_cast<size_t> (f)].data();
 
-    if (cpuHasWideVectors())
+    if (cpuHasWidestVectors())
+        multiplyAccumulateWidest (set);
+    else if (cpuHasWideVectors())
         multiplyAccumulateWide (set);
     else
         multiplyAccumulateBaseline (set);

@@ -153,12 +153,15 @@ private:
     void updateQualitySwitch() noexcept;
     void computeQualityGains (int n) noexcept;
     void switchQualityModes() noexcept;
+    void applyQualityRequestsAtOnce() noexcept;
     void clearSignalMemory() noexcept;
     bool qualityRequestDiffers() const noexcept;
     bool bypassActive() const noexcept;
     bool crossoverLinearPhaseActive() const noexcept;
     bool spreadHighQualityActive() const noexcept;
     int activeLatency() const noexcept;
+    /** Latency in samples of the given modes at the prepared rate. */
+    int latencyOfModes (bool crossoverHQ, bool spreadHQ) const noexcept;
 
     void ensureBlockSize (int n);
     void prepareDryDelay();
@@ -226,6 +229,11 @@ private:
     bool forceBypass = false;
     /** The next block jumps the bypass and band smoothers to their targets. */
     bool snapSmoothersPending = true;
+    /** Audio has been processed since the last prepareToPlay or reset. Until then nothing can be
+        heard, so a quality request applies at once, without the fades and the mute of a switch:
+        hosts prepare, then restore a project's state, then play. Written by the audio thread and
+        by prepareToPlay and reset; read by the state restore as well. */
+    std::atomic<bool> processedSinceReset { false };
 
     /** Capacity of the work buffers and the longest chunk; 512 once constructed. */
     int preparedBlockSize = 0;

@@ -5,6 +5,8 @@
 #include "QuillmontAudioProcessor.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -35,6 +37,24 @@ float clampToUnit (float value) noexcept
 size_t toIndex (int index) noexcept
 {
     return static_cast<size_t> (index);
+}
+
+/** Whether every sample of both channels is finite: an infinity or a NaN has all exponent bits
+    set. An or-reduction of integer flags, so that the loop vectorises. */
+bool allFinite (const float* left, const float* right, int n) noexcept
+{
+    constexpr std::uint32_t exponentBits = 0x7f800000;
+    std::uint32_t nonFinite = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        nonFinite |= static_cast<std::uint32_t> ((l & exponentBits) == exponentBits) | static_cast<std::uint32_t> ((r & exponentBits) == exponentBits);
+    }
+
+    return nonFinite == 0;
 }
 } // namespace
 
@@ -83,12 +103,14 @@ void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     snapSmoothersPending = true;
 
     pendingLatency.store (activeLatency());
+    processedSinceReset.store (false);
     reportLatency();
 }
 
 void QuillmontAudioProcessor::reset()
 {
     clearSignalMemory();
+    processedSinceReset.store (false);
 }
 
 void QuillmontAudioProcessor::ensureBlockSize (int n)
@@ -267,6 +289,12 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numChannels < 2)
         return;
 
+    // Nothing has been heard since the host prepared or reset the processor, so a changed quality
+    // request needs no fade: it applies the way prepareToPlay applies it.
+    if (qualityState == QualitySwitchState::Idle && qualityRequestDiffers()
+        && ! processedSinceReset.load (std::memory_order_relaxed))
+        applyQualityRequestsAtOnce();
+
     if (getTotalNumInputChannels() == 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
@@ -303,19 +331,16 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         if (outputGain.clipped)
             clipIndicator.store (true, std::memory_order_relaxed);
 
-        // x * 0 is 0 for every finite x and NaN otherwise, so one sum finds any bad sample.
-        float finiteCheck = 0.0f;
-
-        for (int i = 0; i < n; ++i)
-            finiteCheck += chunkLeft[i] * 0.0f + chunkRight[i] * 0.0f;
-
-        if (! std::isfinite (finiteCheck))
+        if (! allFinite (chunkLeft, chunkRight, n))
         {
             clearSignalMemory();
             juce::FloatVectorOperations::clear (chunkLeft, n);
             juce::FloatVectorOperations::clear (chunkRight, n);
         }
     }
+
+    if (numSamples > 0)
+        processedSinceReset.store (true, std::memory_order_relaxed);
 }
 
 void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) noexcept
@@ -566,6 +591,15 @@ void QuillmontAudioProcessor::switchQualityModes() noexcept
                            + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
 }
 
+void QuillmontAudioProcessor::applyQualityRequestsAtOnce() noexcept
+{
+    // Each setter resets its own filters when its mode changes; the dry rings hold nothing yet
+    // that could be heard.
+    crossover.setLinearPhase (requestedCrossoverHQ);
+    bandStereo.setHighQuality (requestedSpreadHQ);
+    pendingLatency.store (activeLatency());
+}
+
 void QuillmontAudioProcessor::clearSignalMemory() noexcept
 {
     crossover.reset();
@@ -597,6 +631,11 @@ bool QuillmontAudioProcessor::spreadHighQualityActive() const noexcept
 
 int QuillmontAudioProcessor::activeLatency() const noexcept
 {
-    return (crossoverLinearPhaseActive() ? crossover.firLatency + crossover.blockSize : 0)
-           + (spreadHighQualityActive() ? static_cast<int> (bandStereo.firHalfLength) : 0);
+    return latencyOfModes (crossoverLinearPhaseActive(), spreadHighQualityActive());
+}
+
+int QuillmontAudioProcessor::latencyOfModes (bool crossoverHQ, bool spreadHQ) const noexcept
+{
+    return (crossoverHQ ? crossover.firLatency + crossover.blockSize : 0)
+           + (spreadHQ ? static_cast<int> (bandStereo.firHalfLength) : 0);
 }

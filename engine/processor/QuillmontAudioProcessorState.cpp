@@ -21,53 +21,6 @@ constexpr int levelViewChoices[] { 3, 6, 12, 24 };
 // come back from the normalised range a little above 12.
 constexpr double levelFitTolerance = 0.0001;
 
-/** Whether a numeric text reads as a finite number: only digits, signs, points and exponents, with
-    at least one digit. */
-bool isFiniteNumericText (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-
-    if (! trimmed.containsOnly ("0123456789+-.eE") || ! trimmed.containsAnyOf ("0123456789"))
-        return false;
-
-    return std::isfinite (trimmed.getDoubleValue());
-}
-
-/** Whether a parameter value can be used as it is: a finite number or a finite numeric text. */
-bool isUsableValue (const juce::var& value)
-{
-    if (value.isInt() || value.isInt64() || value.isBool())
-        return true;
-
-    if (value.isDouble())
-        return std::isfinite (static_cast<double> (value));
-
-    if (value.isString())
-        return isFiniteNumericText (value.toString());
-
-    return false;
-}
-
-void removeUnusableValues (juce::ValueTree& state)
-{
-    for (auto child : state)
-        if (child.hasType (parameterType) && child.hasProperty (valueProperty) && ! isUsableValue (child[valueProperty]))
-            child.removeProperty (valueProperty, nullptr);
-}
-
-void removeUnknownParameters (juce::ValueTree& state)
-{
-    const auto& knownIds = QuillmontAudioProcessor::getParameterIDs();
-
-    for (int i = state.getNumChildren(); --i >= 0;)
-    {
-        const auto child = state.getChild (i);
-
-        if (child.hasType (parameterType) && ! knownIds.contains (child[idProperty].toString()))
-            state.removeChild (i, nullptr);
-    }
-}
-
 /** Gives every ranged parameter a value: its default where the state has none. */
 void addMissingParameters (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
@@ -141,8 +94,7 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (! state.isValid() || ! state.hasType (parameters.state.getType()))
         return;
 
-    removeUnusableValues (state);
-    removeUnknownParameters (state);
+    qm::repairParameterValues (state, getParameterIDs());
 
     if (! loadingPreset)
         exchangePresetLocks (qm::readIntProperty (state[presetLocksProperty]) & allPresetLocks);
@@ -160,6 +112,18 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
     }
 
     parameters.replaceState (state);
+
+    // Before any audio since the host prepared or reset the processor, the restored quality modes
+    // take effect at once with the next block (see processBlock); the host learns their latency
+    // now, before it starts to play.
+    if (! processedSinceReset.load())
+    {
+        const auto isOn = [this] (int index)
+        { return rawValues[static_cast<size_t> (index)]->load() >= 0.5f; };
+
+        pendingLatency.store (latencyOfModes (isOn (qm::crossoverHQIndex), isOn (qm::spreadHQIndex)));
+        reportLatency();
+    }
 
     clearCurrentPresetNameAfterRestore();
 }

@@ -1,6 +1,7 @@
 #include "StateValidation.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qm
@@ -31,6 +32,41 @@ namespace
 
         stream.skipNextBytes (numBytes);
         return true;
+    }
+
+    /** Reads a zero-terminated name as the framework's reader does (the end of the data ends it too).
+        Returns whether it is empty, or nothing when the framework would not keep its bytes: a name
+        that is not valid UTF-8, or holds an overlong or a zero character, decodes to other text, and
+        the framework's writer then writes other, possibly malformed, bytes, so that a state saved
+        after the restore could not be restored again. */
+    std::optional<bool> readNameChecked (juce::InputStream& stream)
+    {
+        juce::MemoryOutputStream raw;
+        bool onlyAscii = true;
+
+        for (;;)
+        {
+            const auto c = stream.readByte();
+
+            if (c == 0)
+                break;
+
+            raw.writeByte (c);
+            onlyAscii = onlyAscii && static_cast<juce::uint8> (c) < 0x80;
+        }
+
+        const auto numBytes = raw.getDataSize();
+
+        // Plain ASCII decodes to itself; anything else must survive a decode and encode unchanged.
+        if (! onlyAscii)
+        {
+            const auto text = raw.toUTF8();
+
+            if (text.getNumBytesAsUTF8() != numBytes || std::memcmp (text.toRawUTF8(), raw.getData(), numBytes) != 0)
+                return std::nullopt;
+        }
+
+        return numBytes == 0;
     }
 
     /** Whether the unsigned reading of a count stays within the limit (negative counts do not). */
@@ -132,7 +168,12 @@ int isValidValueTreeStream (juce::InputStream& stream, int depth)
     if (stream.isExhausted())
         return -1;
 
-    if (stream.readString().isEmpty())
+    const auto typeNameEmpty = readNameChecked (stream);
+
+    if (! typeNameEmpty.has_value())
+        return -1;
+
+    if (*typeNameEmpty)
         return 0;
 
     const auto numProperties = readCompressedIntChecked (stream);
@@ -145,7 +186,9 @@ int isValidValueTreeStream (juce::InputStream& stream, int depth)
         if (stream.isExhausted())
             return -1;
 
-        if (stream.readString().isEmpty())
+        const auto nameEmpty = readNameChecked (stream);
+
+        if (! nameEmpty.has_value() || *nameEmpty)
             return -1;
 
         const auto valueStart = stream.getPosition();
@@ -206,5 +249,52 @@ int readIntProperty (const juce::var& value)
         return 0;
 
     return static_cast<int> (juce::jlimit (lowest, highest, std::trunc (number)));
+}
+
+namespace
+{
+    const juce::Identifier parameterType { "PARAM" };
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
+
+    bool isFiniteNumericText (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (! trimmed.containsOnly ("0123456789+-.eE") || ! trimmed.containsAnyOf ("0123456789"))
+            return false;
+
+        return std::isfinite (trimmed.getDoubleValue());
+    }
+} // namespace
+
+bool isUsableParameterValue (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return true;
+
+    if (value.isDouble())
+        return std::isfinite (static_cast<double> (value));
+
+    if (value.isString())
+        return isFiniteNumericText (value.toString());
+
+    return false;
+}
+
+void repairParameterValues (juce::ValueTree& state, const juce::StringArray& parameterIds)
+{
+    // From the last child to the first, so that removing one leaves the rest to visit.
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        auto child = state.getChild (i);
+        const auto isParameter = child.hasType (parameterType);
+        const auto carriesParameterId = parameterIds.contains (child[idProperty].toString());
+
+        if (isParameter && ! carriesParameterId)
+            state.removeChild (i, nullptr);
+        else if ((isParameter || carriesParameterId) && child.hasProperty (valueProperty) && ! isUsableParameterValue (child[valueProperty]))
+            child.removeProperty (valueProperty, nullptr);
+    }
 }
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
 
@@ -14,6 +15,8 @@ namespace qm
     - at most maxCount properties and children per tree and elements per array;
     - compressed ints of at most 4 magnitude bytes, none of them the most negative int;
     - every property value exactly as long as its stated size, no empty property name;
+    - type and property names that the framework keeps byte for byte (valid UTF-8 without overlong
+      or zero characters), so that whatever it accepts saves again as a blob it accepts;
     - nothing read beyond the end of the data, also inside arrays;
     - a tree where a tree is announced: data that ends there is cut off, not an empty type name.
 
@@ -27,6 +30,20 @@ std::optional<int> readCompressedIntChecked (juce::InputStream& stream);
 
 /** Skips one value of the binary var form; false when it is malformed or runs past the end. */
 bool skipVarChecked (juce::InputStream& stream, int depth);
+
+/** Whether a parameter value can be used as it is: a finite number (int, 64-bit int, bool or
+    double) or text that, trimmed, holds only "0123456789+-.eE", at least one digit, and reads as
+    a finite number. */
+bool isUsableParameterValue (const juce::var& value);
+
+/** The value repairs of a state tree read from a blob, before defaults are added for missing
+    parameters. In this order:
+    - removes every unusable "value" (see isUsableParameterValue) from the "PARAM" children and from
+      every other child whose "id", read as text, is one of parameterIds: the framework's parameter
+      tree takes any child with a parameter's ID for that parameter's, whatever its type;
+    - removes the "PARAM" children whose "id" is none of parameterIds. Other children stay.
+    Afterwards no value that the parameter tree reads for a parameter is non-finite. */
+void repairParameterValues (juce::ValueTree& state, const juce::StringArray& parameterIds);
 
 static constexpr int maxValueTreeDepth = 16;
 static constexpr int maxValueTreeCount = 100000;

@@ -239,6 +239,87 @@ TEST (QualitySwitch, ModesChangedWhileStoppedApplyAtPrepareWithoutAFade)
     EXPECT_EQ (Access::qualityState (*processor), Access::State::Idle);
 }
 
+// Hosts prepare, then restore a project's state, then play: until audio has run since the last
+// prepareToPlay or reset, a changed request takes effect at once, with no fade and no mute.
+namespace
+{
+struct BeforeAudioCase
+{
+    const char* name;
+    bool resetInsteadOfPrepare;
+    bool crossoverHQ, spreadHQ;
+    int expectedLatency;
+};
+
+std::ostream& operator<< (std::ostream& stream, const BeforeAudioCase& value)
+{
+    return stream << value.name;
+}
+
+class QualityRequestBeforeAudio : public ::testing::TestWithParam<BeforeAudioCase>
+{
+};
+} // namespace
+
+TEST_P (QualityRequestBeforeAudio, AppliesAtOnceWithItsLatency)
+{
+    const auto& c = GetParam();
+    auto processor = makeBypassedWithDc (48000.0, false, false, 512);
+
+    if (c.resetInsteadOfPrepare)
+        processor->reset();
+    else
+        processor->prepareToPlay (48000.0, 512);
+
+    setParameter (*processor, ids::crossoverHQ, c.crossoverHQ ? 1.0f : 0.0f);
+    setParameter (*processor, ids::spreadHQ, c.spreadHQ ? 1.0f : 0.0f);
+
+    // Silence while the cleared dry ring fills up to the new latency, then the DC at full level.
+    const auto gains = renderGains (*processor, 8192, 512);
+    std::vector<float> expected (8192, 1.0f);
+    std::fill (expected.begin(), expected.begin() + c.expectedLatency, 0.0f);
+    expectGains (gains, expected);
+
+    EXPECT_EQ (Access::qualityState (*processor), Access::State::Idle);
+    EXPECT_EQ (static_cast<bool> (Access::crossover (*processor).linearPhase), c.crossoverHQ);
+    EXPECT_EQ (Access::bandStereo (*processor).highQuality, c.spreadHQ);
+    EXPECT_EQ (Access::pendingLatency (*processor), c.expectedLatency);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          QualityRequestBeforeAudio,
+                          ::testing::Values (BeforeAudioCase { "CrossoverAfterPrepare", false, true, false, 2304 },
+                                             BeforeAudioCase { "SpreadAfterPrepare", false, false, true, 240 },
+                                             BeforeAudioCase { "BothAfterReset", true, true, true, 2544 }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST (QualitySwitch, RestoreBeforeAudioReportsTheRestoredLatencyAtOnce)
+{
+    auto source = makePrepared (true, true);
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto processor = makePrepared (false, false);
+    ASSERT_EQ (processor->getLatencySamples(), 0);
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (processor->getLatencySamples(), 2544);
+
+    // Once audio runs, a restore is a live switch: it fades, and the timer reports the latency.
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (block, midi);
+
+    auto standard = makePrepared (false, false);
+    juce::MemoryBlock standardState;
+    standard->getStateInformation (standardState);
+    processor->setStateInformation (standardState.getData(), static_cast<int> (standardState.getSize()));
+    EXPECT_EQ (processor->getLatencySamples(), 2544);
+    processor->processBlock (block, midi);
+    EXPECT_EQ (Access::qualityState (*processor), Access::State::FadingOut);
+}
+
 TEST (QualitySwitch, RequestAloneChangesNothingUntilBlockProcessing)
 {
     auto processor = makePrepared (false, false);

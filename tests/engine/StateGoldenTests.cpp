@@ -1,4 +1,5 @@
-// States saved by earlier versions, kept in the test data folder, must keep loading as they do today.
+// States saved by earlier versions, kept in the test data folder, must keep loading as they do today;
+// damaged states kept there (found by fuzzing) must load without a parameter outside its range.
 //
 // The blobs are made by the generator below. To write them again (only when the format is meant to
 // change), run: QUILLMONT_WRITE_GOLDEN_STATES=1 QuillmontEngineTests --gtest_filter='StateGoldenFiles.Generate'
@@ -6,6 +7,9 @@
 
 #include "StateTestSupport.h"
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 
 using namespace qm::test;
@@ -102,6 +106,35 @@ juce::MemoryBlock makeGoldenState (const GoldenFile& golden)
     return stream.getMemoryBlock();
 }
 
+/** A damaged state that passes the structural check, and the parameter whose value it damages. */
+struct DamagedFile
+{
+    const char* fileName;
+    const char* damagedId;
+    std::function<void (juce::ValueTree& state)> damage;
+};
+
+void PrintTo (const DamagedFile& value, std::ostream* os) { *os << value.fileName; }
+
+const DamagedFile damagedFiles[] {
+    // A child of another type carrying a parameter's ID and a NaN: the parameter tree matches
+    // children by their ID alone, and the last match wins.
+    { "state-damaged-nan-in-foreign-child.bin", "Width 2", [] (juce::ValueTree& state)
+      { state.appendChild (juce::ValueTree ("x7Qv", { { "id", "Width 2" }, { "value", std::numeric_limits<double>::quiet_NaN() } }), nullptr); } },
+};
+
+juce::MemoryBlock makeDamagedState (const DamagedFile& damaged)
+{
+    QuillmontAudioProcessor processor;
+    const auto saved = hostState (processor);
+    auto tree = juce::ValueTree::readFromData (saved.getData(), saved.getSize());
+    damaged.damage (tree);
+
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    return stream.getMemoryBlock();
+}
+
 class StateGolden : public ::testing::TestWithParam<GoldenFile>
 {
 protected:
@@ -144,10 +177,58 @@ TEST (StateGoldenFiles, Generate)
         const auto blob = makeGoldenState (golden);
         EXPECT_TRUE (testDataFolder().getChildFile (golden.fileName).replaceWithData (blob.getData(), blob.getSize()));
     }
+
+    for (const auto& damaged : damagedFiles)
+    {
+        const auto blob = makeDamagedState (damaged);
+        EXPECT_TRUE (testDataFolder().getChildFile (damaged.fileName).replaceWithData (blob.getData(), blob.getSize()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (State,
                           StateGolden,
                           ::testing::ValuesIn (goldenFiles),
+                          [] (const auto& testCase)
+                          { return juce::File::createLegalFileName (testCase.param.fileName).replaceCharacters ("-.", "__").toStdString(); });
+
+class StateDamaged : public ::testing::TestWithParam<DamagedFile>
+{
+protected:
+    ScopedTemporaryHome home;
+};
+
+TEST_P (StateDamaged, LoadsWithEveryParameterInRange)
+{
+    const auto& damaged = GetParam();
+    const auto file = testDataFolder().getChildFile (damaged.fileName);
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (file.loadFileAsData (blob)) << file.getFullPathName();
+
+    QuillmontAudioProcessor processor;
+    setPlainValue (processor, damaged.damagedId, 0.5f);
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    for (auto* p : processor.getParameters())
+    {
+        const auto value = p->getValue();
+        EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << p->getName (64) << ": " << value;
+    }
+
+    // The damaged value is dropped, so the parameter takes its default.
+    auto& p = parameter (processor, damaged.damagedId);
+    EXPECT_EQ (plainValue (processor, damaged.damagedId), p.convertFrom0to1 (p.getDefaultValue()));
+
+    // What it saves loads back to the same values.
+    const auto saved = hostState (processor);
+    QuillmontAudioProcessor reloaded;
+    reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    for (int i = 0; i < processor.getParameters().size(); ++i)
+        EXPECT_EQ (reloaded.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue()) << processor.getParameters()[i]->getName (64);
+}
+
+INSTANTIATE_TEST_SUITE_P (State,
+                          StateDamaged,
+                          ::testing::ValuesIn (damagedFiles),
                           [] (const auto& testCase)
                           { return juce::File::createLegalFileName (testCase.param.fileName).replaceCharacters ("-.", "__").toStdString(); });

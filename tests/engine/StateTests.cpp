@@ -295,6 +295,10 @@ INSTANTIATE_TEST_SUITE_P (
                         { return BlobWriter().text ("Parameters").count (1).text ("v").count (100).bytes ({ 5, 'a', 0 }).count (0).block(); } },
         MalformedCase { "EmptyPropertyName", []
                         { return BlobWriter().text ("Parameters").count (1).property ("", 1).count (0).block(); } },
+        MalformedCase { "ChildTypeNotValidUtf8", []
+                        { return BlobWriter().text ("Parameters").count (0).count (1).bytes ({ 'P', 'a', 0xe0, 0x06, 'm', 0 }).count (0).count (0).block(); } },
+        MalformedCase { "PropertyNameWithOverlongZero", []
+                        { return BlobWriter().text ("Parameters").count (1).bytes ({ 'v', 0xc0, 0x80, 0 }).count (5).bytes ({ 1, 1, 0, 0, 0 }).count (0).block(); } },
         MalformedCase { "MorePropertiesThanData", []
                         { return BlobWriter().text ("Parameters").count (2).property ("v", 1).block(); } },
         MalformedCase { "ArrayElementSizedBeyondTheData", []
@@ -426,6 +430,12 @@ TEST (StateValidation, AcceptsTheLimitsThemselves)
                                .block();
     EXPECT_EQ (validate (everyKind), 1);
     EXPECT_EQ (validate (write (freshStateTree())), 1);
+
+    // Names beyond ASCII, written as the framework writes them.
+    juce::ValueTree international ("Parameters");
+    international.appendChild (juce::ValueTree (juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f\x65"))), nullptr);
+    international.setProperty (juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac")), 1, nullptr);
+    EXPECT_EQ (validate (write (international)), 1);
 }
 
 TEST (StateValidation, CompressedIntsReadAsTheFrameworkReadsThem)

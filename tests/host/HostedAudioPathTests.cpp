@@ -2,6 +2,7 @@
 #include "HostTestSupport.h"
 #include "host/AudioFiles.h"
 #include "host/PluginLatency.h"
+#include "host/PluginState.h"
 #include "host/Render.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,78 @@ namespace
         EXPECT_EQ (waitForHostLatency (*instance, 240, blockSize), 240);
         EXPECT_EQ (queryLatencySamples (*instance), 240);
     }
+
+    // A DAW reopening a project prepares the plug-in with its defaults, then restores the saved
+    // state, then plays: the restored quality modes must sound from the reported latency on, not
+    // after a switch's fade and mute.
+    struct ReopenCase
+    {
+        const char* name;
+        bool spreadHQ, crossoverHQ;
+        int expectedLatency;
+    };
+
+    void PrintTo (const ReopenCase& c, std::ostream* stream)
+    {
+        *stream << c.name;
+    }
+
+    struct ReopenedProject : public ::testing::TestWithParam<ReopenCase>
+    {
+    };
+
+    TEST_P (ReopenedProject, PlaysFromTheReportedLatencyOn)
+    {
+        const auto& c = GetParam();
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 512;
+
+        auto saved = createInstance (sampleRate, blockSize);
+        auto instance = createInstance (sampleRate, blockSize);
+        ASSERT_NE (saved, nullptr);
+        ASSERT_NE (instance, nullptr);
+        parameterNamed (*saved, "Spread High Quality").setValueNotifyingHost (c.spreadHQ ? 1.0f : 0.0f);
+        parameterNamed (*saved, "Crossover High Quality").setValueNotifyingHost (c.crossoverHQ ? 1.0f : 0.0f);
+        const auto project = getPresetFileData (*saved);
+
+        instance->prepareToPlay (sampleRate, blockSize);
+        ASSERT_EQ (queryLatencySamples (*instance), 0);
+        ASSERT_TRUE (setPresetFileData (*instance, project));
+        const auto latency = queryLatencySamples (*instance);
+        EXPECT_EQ (latency, c.expectedLatency);
+
+        // A 1 kHz tone at -6 dBFS, long enough to cover the latency and a switch's fades and mute.
+        const auto length = latency + 8192;
+        juce::AudioBuffer<float> signal (2, length);
+
+        for (int i = 0; i < length; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                signal.setSample (channel, i, 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
+
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, length - start));
+            instance->processBlock (block, midi);
+        }
+
+        // Every 10 ms from the latency on carries the tone at nearly its level (a 0.5 sine has an
+        // RMS of 0.354).
+        constexpr int window = 480;
+
+        for (int start = latency; start + window <= length; start += window)
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_GT (signal.getRMSLevel (channel, start, window), 0.3f) << "channel " << channel << ", samples from " << start;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (HostedPlugin,
+                              ReopenedProject,
+                              ::testing::Values (ReopenCase { "CrossoverHQ", false, true, 2304 },
+                                                 ReopenCase { "SpreadHQ", true, false, 240 },
+                                                 ReopenCase { "Both", true, true, 2544 }),
+                              [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.name); });
 
     TEST (HostedPluginRender, LinearPhaseLatencyIsRemovedFromTheOutput)
     {

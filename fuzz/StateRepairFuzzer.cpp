@@ -1,0 +1,89 @@
+// Feeds arbitrary bytes to the state loader's structural check and value repairs alone, without a
+// processor and linked without the audio and GUI code, so that the run tries many times more blobs
+// per second than the whole restore. Beyond
+// the sanitizers' own checks (the framework's reader must never overrun what the check accepted),
+// it aborts when
+// - after the repairs, a parameter child has an unknown ID, or a child that the parameter tree
+//   would take for a parameter's holds a value that is not a finite number;
+// - the check refuses a tree as the framework writes it.
+
+#include "ParameterTable.h"
+#include "StateValidation.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+void failWith (const char* what)
+{
+    std::fprintf (stderr, "StateRepairFuzzer: %s\n", what);
+    std::abort();
+}
+
+/** The parameter IDs in parameter order, as the processor lists them. */
+const juce::StringArray& parameterIds()
+{
+    static const juce::StringArray ids = []
+    {
+        juce::StringArray result;
+
+        for (const auto& spec : qm::parameterTable)
+            result.add (spec.id);
+
+        return result;
+    }();
+
+    return ids;
+}
+
+int validate (const void* data, size_t size)
+{
+    juce::MemoryInputStream stream (data, size, false);
+    return qm::isValidValueTreeStream (stream, 0);
+}
+
+void checkRepairs (const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0 || validate (data, size) <= 0)
+        return;
+
+    auto state = juce::ValueTree::readFromData (data, size);
+
+    if (! state.isValid())
+        return;
+
+    const auto& ids = parameterIds();
+    qm::repairParameterValues (state, ids);
+
+    for (const auto& child : state)
+    {
+        const auto isParameter = child.hasType ("PARAM");
+        const auto known = ids.contains (child["id"].toString());
+
+        if (isParameter && ! known)
+            failWith ("a parameter child with an unknown ID survived the repairs");
+
+        if ((isParameter || known) && child.hasProperty ("value") && ! qm::isUsableParameterValue (child["value"]))
+            failWith ("a parameter's value is not a finite number after the repairs");
+    }
+
+    juce::MemoryOutputStream written;
+    state.writeToStream (written);
+
+    if (validate (written.getData(), written.getDataSize()) != 1)
+        failWith ("the structural check refuses a tree as the framework writes it");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    checkRepairs (data, size);
+
+    // The names of the input's trees and properties stay in the framework's string pool until it is
+    // collected. Collected after every input, the pool frees what the input added, so that the
+    // fuzzer's leak check (run whenever an input leaves more allocations than frees) stays rare.
+    juce::StringPool::getGlobalPool().garbageCollect();
+    return 0;
+}
