@@ -201,8 +201,7 @@ void MonoLine::mouseDoubleClick (const juce::MouseEvent& e)
     if (isInLabel (e.position.x))
         return;
 
-    const auto& bound = getParameter();
-    setValue (bound.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue())));
+    resetToDefault();
 }
 
 bool MonoLine::hitTest (int x, int)

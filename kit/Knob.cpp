@@ -1,5 +1,6 @@
 #include "Knob.h"
 
+#include "ControlInput.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
 
@@ -10,10 +11,6 @@ namespace
     // 200 pixels of vertical drag sweep the whole range; Shift makes the drag four times finer.
     constexpr float dragPixelsForFullRange = 200.0f;
     constexpr float fineDragScale = 0.25f;
-    // One wheel notch, and the key steps, as fractions of the range.
-    constexpr float wheelStep = 1.0f / 80.0f;
-    constexpr float keyStep = 0.0125f;
-    constexpr float fineKeyStep = 0.0025f;
 
     // The track spans 270 degrees, from 135 degrees left of the top to 135 degrees right of it.
     constexpr float trackHalfSweep = juce::MathConstants<float>::pi * 0.75f;
@@ -31,10 +28,6 @@ namespace
     constexpr float pointerInset = 0.09f;
     constexpr float pointerLength = 0.22f;
 
-    juce::uint8 alphaByte (float alpha)
-    {
-        return static_cast<juce::uint8> (juce::roundToInt (juce::jlimit (0.0f, 1.0f, alpha) * 255.0f));
-    }
 } // namespace
 
 Knob::Knob (juce::RangedAudioParameter& parameterToControl, juce::String title, juce::Colour arcColour, bool isBipolar) :
@@ -102,22 +95,15 @@ void Knob::mouseDoubleClick (const juce::MouseEvent&)
     if (readOnly)
         return;
 
-    const auto& bound = getParameter();
-    const auto& range = bound.getNormalisableRange();
-    setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue()))));
+    resetToDefault();
 }
 
 void Knob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.isInertial || readOnly)
-        return;
+    const auto direction = wheelStepDirection (wheel);
 
-    auto step = wheel.deltaY > 0.0f ? wheelStep : -wheelStep;
-
-    if (wheel.isReversed)
-        step = -step;
-
-    nudgeValue (step);
+    if (direction != 0.0f && ! readOnly)
+        nudgeValue (direction * wheelNotchStep);
 }
 
 bool Knob::keyPressed (const juce::KeyPress& key)
@@ -128,22 +114,13 @@ bool Knob::keyPressed (const juce::KeyPress& key)
     if (mods.isCommandDown() || readOnly)
         return false;
 
-    const auto step = mods.isShiftDown() ? fineKeyStep : keyStep;
-    const auto code = key.getKeyCode();
+    const auto direction = arrowKeyDirection (key);
 
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-    {
-        nudgeValue (step);
-        return true;
-    }
+    if (direction == 0.0f)
+        return false;
 
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        nudgeValue (-step);
-        return true;
-    }
-
-    return false;
+    nudgeValue (direction * (mods.isShiftDown() ? fineArrowKeyStep : arrowKeyStep));
+    return true;
 }
 
 juce::MouseCursor Knob::getMouseCursor()
@@ -175,7 +152,7 @@ void Knob::paint (juce::Graphics& g)
 
     if (ringAlpha > 0.0f && ! readOnly)
     {
-        g.setColour (colour.withAlpha (ringAlpha >= 1.0f ? juce::uint8 { 255 } : alphaByte (ringAlpha)));
+        g.setColour (colour.withAlpha (alphaByte (ringAlpha)));
         g.strokePath (track, stroke);
     }
 

@@ -40,6 +40,11 @@ float ParameterHandle::getValue() const
     return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
 }
 
+void ParameterHandle::resetToDefault()
+{
+    setValue (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+}
+
 void ParameterHandle::nudgeValue (float normalisedDelta)
 {
     const auto& range = parameter.getNormalisableRange();

@@ -38,6 +38,9 @@ public:
         interval in its direction instead of being swallowed. */
     void nudgeValue (float normalisedDelta);
 
+    /** Sets the parameter's default value, through the constraint like `setValue`. */
+    void resetToDefault();
+
     /** Begins the parameter's change gesture unless this handle holds one open already. */
     void beginGesture();
     /** Ends the gesture this handle began; nothing when none is open. */

@@ -39,17 +39,6 @@ namespace
     constexpr float dragPixelsForFullRange = 200.0f;
     constexpr float fineDragFactor = 0.25f;
 
-    juce::uint8 alphaByte (float a)
-    {
-        if (a <= 0.0f)
-            return 0;
-
-        if (a >= 1.0f)
-            return 255;
-
-        return static_cast<juce::uint8> (juce::roundToInt (a * 255.0f));
-    }
-
     juce::Path makeWedge (juce::Point<float> pivot, float radius, float fromAngle, float toAngle)
     {
         juce::Path wedge;

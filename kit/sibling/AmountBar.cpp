@@ -1,5 +1,6 @@
 #include "AmountBar.h"
 
+#include "ControlInput.h"
 #include "Palette.h"
 #include "Typefaces.h"
 
@@ -9,9 +10,6 @@ namespace
 {
     constexpr float pixelsForFullRange = 160.0f;
     constexpr float finePixelsForFullRange = 640.0f;
-    constexpr float wheelStep = 1.0f / 80.0f;
-    constexpr float keyStep = 0.0125f;
-    constexpr float fineKeyStep = 0.0025f;
 
     const juce::Colour trackColour { 0xff222831 };
     const juce::Colour brightCaption { 0xffc9d1dc };
@@ -95,22 +93,15 @@ void AmountBar::mouseUp (const juce::MouseEvent&)
 
 void AmountBar::mouseDoubleClick (const juce::MouseEvent&)
 {
-    const auto& bound = getParameter();
-    const auto& range = bound.getNormalisableRange();
-    setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue()))));
+    resetToDefault();
 }
 
 void AmountBar::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.isInertial)
-        return;
+    const auto direction = wheelStepDirection (wheel);
 
-    auto step = wheel.deltaY > 0.0f ? wheelStep : -wheelStep;
-
-    if (wheel.isReversed)
-        step = -step;
-
-    nudgeValue (step);
+    if (direction != 0.0f)
+        nudgeValue (direction * wheelNotchStep);
 }
 
 bool AmountBar::keyPressed (const juce::KeyPress& key)
@@ -120,22 +111,13 @@ bool AmountBar::keyPressed (const juce::KeyPress& key)
     if (mods.isCommandDown())
         return false;
 
-    const auto step = mods.isShiftDown() ? fineKeyStep : keyStep;
-    const auto code = key.getKeyCode();
+    const auto direction = arrowKeyDirection (key);
 
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-    {
-        nudgeValue (step);
-        return true;
-    }
+    if (direction == 0.0f)
+        return false;
 
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        nudgeValue (-step);
-        return true;
-    }
-
-    return false;
+    nudgeValue (direction * (mods.isShiftDown() ? fineArrowKeyStep : arrowKeyStep));
+    return true;
 }
 
 void AmountBar::paint (juce::Graphics& g)

@@ -18,7 +18,6 @@ public:
     ~VerticalFader() override;
 
     /** Sets the parameter's default as one gesture. */
-    void resetToDefault();
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
