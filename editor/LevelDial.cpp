@@ -84,15 +84,14 @@ void LevelDial::setPosition (float position)
 
 void LevelDial::mouseDown (const juce::MouseEvent& e)
 {
-    dragging = true;
-    beginGesture();
+    beginDrag();
     dragStartY = e.position.y;
     dragStartPosition = getPosition();
 }
 
 void LevelDial::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! isDragging())
         return;
 
     const auto step = e.mods.isShiftDown() ? fineDragStep : dragStep;
@@ -101,12 +100,7 @@ void LevelDial::mouseDrag (const juce::MouseEvent& e)
 
 void LevelDial::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
-        return;
-
-    dragging = false;
-    endGesture();
-    repaint();
+    endDrag();
 }
 
 void LevelDial::mouseDoubleClick (const juce::MouseEvent&)

@@ -64,15 +64,14 @@ void Knob::mouseDown (const juce::MouseEvent& e)
     if (readOnly)
         return;
 
-    dragging = true;
-    beginGesture();
+    beginDrag();
     dragStartY = e.position.y;
     dragStartValue = getParameter().getValue();
 }
 
 void Knob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! isDragging())
         return;
 
     const auto scale = e.mods.isShiftDown() ? fineDragScale : 1.0f;
@@ -82,12 +81,7 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
 
 void Knob::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
-        return;
-
-    dragging = false;
-    endGesture();
-    repaint();
+    endDrag();
 }
 
 void Knob::mouseDoubleClick (const juce::MouseEvent&)

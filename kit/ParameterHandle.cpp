@@ -98,6 +98,23 @@ void ParameterHandle::endGesture()
     gestureOpen = false;
 }
 
+void ParameterHandle::beginDrag()
+{
+    dragging = true;
+    beginGesture();
+}
+
+bool ParameterHandle::endDrag()
+{
+    if (! dragging)
+        return false;
+
+    dragging = false;
+    endGesture();
+    repaint();
+    return true;
+}
+
 bool ParameterHandle::shouldDrawFocusRing() const
 {
     return keyboardFocused && getCurrentlyFocusedComponent() == this;

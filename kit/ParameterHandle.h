@@ -67,8 +67,15 @@ public:
 private:
     juce::RangedAudioParameter& parameter;
     bool gestureOpen = false;
+    bool dragging = false;
 
 protected:
+    /** Starts a mouse drag: opens the gesture that every value the drag sets joins. */
+    void beginDrag();
+    /** Ends the drag and its gesture and repaints; false, doing nothing, when no drag is open. */
+    bool endDrag();
+    bool isDragging() const noexcept { return dragging; }
+
     bool keyboardFocused = false;
 
 private:

@@ -64,8 +64,7 @@ float AmountBar::getBarThickness() const noexcept
 
 void AmountBar::mouseDown (const juce::MouseEvent& e)
 {
-    dragging = true;
-    beginGesture();
+    beginDrag();
     dragStart = e.position;
     dragStartValue = getParameter().getValue();
     repaint();
@@ -73,7 +72,7 @@ void AmountBar::mouseDown (const juce::MouseEvent& e)
 
 void AmountBar::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! isDragging())
         return;
 
     const auto perPixel = 1.0f / (e.mods.isShiftDown() ? finePixelsForFullRange : pixelsForFullRange);
@@ -83,12 +82,7 @@ void AmountBar::mouseDrag (const juce::MouseEvent& e)
 
 void AmountBar::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
-        return;
-
-    dragging = false;
-    endGesture();
-    repaint();
+    endDrag();
 }
 
 void AmountBar::mouseDoubleClick (const juce::MouseEvent&)
