@@ -1,5 +1,6 @@
 #include "StereoRadar.h"
 
+#include "BandCardHeader.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
 #include "Typefaces.h"
@@ -165,7 +166,7 @@ void StereoRadar::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     const auto [pivot, radius] = getGeometry();
     const auto k = radius / designRadius;
-    const auto bandColour = Palette::bandColours[static_cast<size_t> (juce::jlimit (0, 3, bandIndex))];
+    const auto bandColour = mw::ui::bandColour (bandIndex);
 
     // Box.
     const juce::Rectangle<float> box (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));

@@ -1,5 +1,6 @@
 #include "DriveLevelDial.h"
 
+#include "BandCardHeader.h"
 #include "ControlInput.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
@@ -252,7 +253,7 @@ bool DriveLevelDial::keyPressed (const juce::KeyPress& key)
 
 juce::Colour DriveLevelDial::bandColour() const
 {
-    return Palette::bandColours[static_cast<size_t> (juce::jlimit (0, 3, bandIndex))];
+    return mw::ui::bandColour (bandIndex);
 }
 
 void DriveLevelDial::paint (juce::Graphics& g)
