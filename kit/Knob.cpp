@@ -1,6 +1,5 @@
 #include "Knob.h"
 
-#include "ControlInput.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
 
@@ -94,27 +93,13 @@ void Knob::mouseDoubleClick (const juce::MouseEvent&)
 
 void Knob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    const auto direction = wheelStepDirection (wheel);
-
-    if (direction != 0.0f && ! readOnly)
-        nudgeValue (direction * wheelNotchStep);
+    if (! readOnly)
+        nudgeByWheel (wheel);
 }
 
 bool Knob::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    // Command shortcuts go on to the editor frame (undo, redo) and the host.
-    if (mods.isCommandDown() || readOnly)
-        return false;
-
-    const auto direction = arrowKeyDirection (key);
-
-    if (direction == 0.0f)
-        return false;
-
-    nudgeValue (direction * (mods.isShiftDown() ? fineArrowKeyStep : arrowKeyStep));
-    return true;
+    return ! readOnly && nudgeByArrowKey (key);
 }
 
 juce::MouseCursor Knob::getMouseCursor()

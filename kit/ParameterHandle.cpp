@@ -1,5 +1,7 @@
 #include "ParameterHandle.h"
 
+#include "ControlInput.h"
+
 namespace mw::ui
 {
 ParameterHandle::ParameterHandle (juce::RangedAudioParameter& parameterToControl, juce::String title) :
@@ -43,6 +45,26 @@ float ParameterHandle::getValue() const
 void ParameterHandle::resetToDefault()
 {
     setValue (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+}
+
+void ParameterHandle::nudgeByWheel (const juce::MouseWheelDetails& wheel)
+{
+    const auto direction = wheelStepDirection (wheel);
+
+    if (direction != 0.0f)
+        nudgeValue (direction * wheelNotchStep);
+}
+
+bool ParameterHandle::nudgeByArrowKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto direction = arrowKeyDirection (key);
+
+    if (mods.isCommandDown() || direction == 0.0f)
+        return false;
+
+    nudgeValue (direction * (mods.isShiftDown() ? fineArrowKeyStep : arrowKeyStep));
+    return true;
 }
 
 void ParameterHandle::nudgeValue (float normalisedDelta)

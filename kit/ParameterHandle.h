@@ -41,6 +41,13 @@ public:
     /** Sets the parameter's default value, through the constraint like `setValue`. */
     void resetToDefault();
 
+    /** One wheel notch up or down (see `wheelStepDirection`); an inertial movement steps nothing. */
+    void nudgeByWheel (const juce::MouseWheelDetails& wheel);
+
+    /** One step for an arrow key, up and right raising, finer with Shift; false, doing nothing, for
+        any other key and for Command shortcuts, which belong to the editor frame and the host. */
+    bool nudgeByArrowKey (const juce::KeyPress& key);
+
     /** Begins the parameter's change gesture unless this handle holds one open already. */
     void beginGesture();
     /** Ends the gesture this handle began; nothing when none is open. */

@@ -1,6 +1,5 @@
 #include "AmountBar.h"
 
-#include "ControlInput.h"
 #include "Palette.h"
 #include "Typefaces.h"
 
@@ -92,26 +91,12 @@ void AmountBar::mouseDoubleClick (const juce::MouseEvent&)
 
 void AmountBar::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    const auto direction = wheelStepDirection (wheel);
-
-    if (direction != 0.0f)
-        nudgeValue (direction * wheelNotchStep);
+    nudgeByWheel (wheel);
 }
 
 bool AmountBar::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (mods.isCommandDown())
-        return false;
-
-    const auto direction = arrowKeyDirection (key);
-
-    if (direction == 0.0f)
-        return false;
-
-    nudgeValue (direction * (mods.isShiftDown() ? fineArrowKeyStep : arrowKeyStep));
-    return true;
+    return nudgeByArrowKey (key);
 }
 
 void AmountBar::paint (juce::Graphics& g)
