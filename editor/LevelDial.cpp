@@ -84,8 +84,7 @@ void LevelDial::setPosition (float position)
 
 void LevelDial::mouseDown (const juce::MouseEvent& e)
 {
-    beginDrag();
-    dragStartY = e.position.y;
+    beginDrag (e.position);
     dragStartPosition = getPosition();
 }
 
@@ -95,7 +94,7 @@ void LevelDial::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto step = e.mods.isShiftDown() ? fineDragStep : dragStep;
-    setPosition (dragStartPosition + (dragStartY - e.position.y) * step);
+    setPosition (dragStartPosition + (getDragStart().y - e.position.y) * step);
 }
 
 void LevelDial::mouseUp (const juce::MouseEvent&)

@@ -159,7 +159,7 @@ void MonoLine::mouseDown (const juce::MouseEvent& e)
     if (isInLabel (e.position.x))
         return;
 
-    beginDrag();
+    beginDrag (e.position);
 
     const auto handleX = std::max (getValueX(), 0.0f);
     const auto distance = e.position.x - handleX;

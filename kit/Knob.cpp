@@ -63,9 +63,7 @@ void Knob::mouseDown (const juce::MouseEvent& e)
     if (readOnly)
         return;
 
-    beginDrag();
-    dragStartY = e.position.y;
-    dragStartValue = getParameter().getValue();
+    beginDrag (e.position);
 }
 
 void Knob::mouseDrag (const juce::MouseEvent& e)
@@ -74,7 +72,7 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto scale = e.mods.isShiftDown() ? fineDragScale : 1.0f;
-    const auto value = dragStartValue + (dragStartY - e.position.y) * scale / dragPixelsForFullRange;
+    const auto value = getDragStartValue() + (getDragStart().y - e.position.y) * scale / dragPixelsForFullRange;
     getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 

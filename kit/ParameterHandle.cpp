@@ -120,10 +120,12 @@ void ParameterHandle::endGesture()
     gestureOpen = false;
 }
 
-void ParameterHandle::beginDrag()
+void ParameterHandle::beginDrag (juce::Point<float> position)
 {
     dragging = true;
     beginGesture();
+    dragStart = position;
+    dragStartValue = parameter.getValue();
 }
 
 bool ParameterHandle::endDrag()

@@ -75,13 +75,18 @@ private:
     juce::RangedAudioParameter& parameter;
     bool gestureOpen = false;
     bool dragging = false;
+    juce::Point<float> dragStart;
+    float dragStartValue = 0.0f;
 
 protected:
-    /** Starts a mouse drag: opens the gesture that every value the drag sets joins. */
-    void beginDrag();
+    /** Starts a mouse drag at `position`: opens the gesture that every value the drag sets joins,
+        and keeps where the drag began and the parameter's normalised value then. */
+    void beginDrag (juce::Point<float> position);
     /** Ends the drag and its gesture and repaints; false, doing nothing, when no drag is open. */
     bool endDrag();
     bool isDragging() const noexcept { return dragging; }
+    juce::Point<float> getDragStart() const noexcept { return dragStart; }
+    float getDragStartValue() const noexcept { return dragStartValue; }
 
     bool keyboardFocused = false;
 

@@ -63,9 +63,7 @@ float AmountBar::getBarThickness() const noexcept
 
 void AmountBar::mouseDown (const juce::MouseEvent& e)
 {
-    beginDrag();
-    dragStart = e.position;
-    dragStartValue = getParameter().getValue();
+    beginDrag (e.position);
     repaint();
 }
 
@@ -75,8 +73,9 @@ void AmountBar::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto perPixel = 1.0f / (e.mods.isShiftDown() ? finePixelsForFullRange : pixelsForFullRange);
-    const auto moved = (e.position.x - dragStart.x) + (dragStart.y - e.position.y);
-    getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, dragStartValue + moved * perPixel));
+    const auto start = getDragStart();
+    const auto moved = (e.position.x - start.x) + (start.y - e.position.y);
+    getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, getDragStartValue() + moved * perPixel));
 }
 
 void AmountBar::mouseUp (const juce::MouseEvent&)

@@ -32,7 +32,6 @@ namespace
     constexpr float textLeft = 12.5f;
     constexpr float textHeight = 10.0f;
     constexpr float textKerning = 0.02f;
-
 } // namespace
 
 LedToggle::LedToggle (juce::RangedAudioParameter& parameterToControl, juce::String label, juce::Colour lampColour, juce::String title) :

@@ -46,24 +46,22 @@ VerticalFader::~VerticalFader() = default;
 
 void VerticalFader::mouseDown (const juce::MouseEvent& e)
 {
-    beginGesture();
-    dragStartY = e.position.y;
-    dragStartValue = getParameter().getValue();
+    beginDrag (e.position);
 }
 
 void VerticalFader::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isGestureOpen())
+    if (! isDragging())
         return;
 
     const auto scale = e.mods.isShiftDown() ? fineDragScale : 1.0f;
-    const auto value = (dragStartY - e.position.y) * scale / dragPixelsForFullRange + dragStartValue;
+    const auto value = (getDragStart().y - e.position.y) * scale / dragPixelsForFullRange + getDragStartValue();
     getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 
 void VerticalFader::mouseUp (const juce::MouseEvent&)
 {
-    endGesture();
+    endDrag();
 }
 
 void VerticalFader::mouseDoubleClick (const juce::MouseEvent&)

@@ -30,8 +30,6 @@ public:
     juce::Colour colour;
 
 private:
-    float dragStartY = 0.0f;
-    float dragStartValue = 0.0f;
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalFader)
