@@ -1,6 +1,7 @@
 #include "LevelDial.h"
 
 #include "BandCardHeader.h"
+#include "ControlInput.h"
 #include "DrawingHelpers.h"
 #include "HighlightFade.h"
 #include "Palette.h"
@@ -18,11 +19,9 @@ namespace
         the top never lights the dot through rounding. */
     constexpr float overTopMargin = 0.0001f;
 
-    // 200 px of drag sweep the whole travel, 1000 px with Shift; the wheel and keys step in
-    // fractions of the travel.
+    // 200 px of drag sweep the whole travel, 1000 px with Shift; the wheel and keys step as the
+    // kit's dials do.
     constexpr float dragStep = 0.005f, fineDragStep = 0.001f;
-    constexpr float wheelStep = 1.0f / 80.0f;
-    constexpr float keyStep = 0.0125f, fineKeyStep = 0.0025f;
 
     // The track spans 270 degrees, 135 degrees either side of straight up.
     constexpr float trackHalfSweep = juce::MathConstants<float>::pi * 0.75f;
@@ -85,48 +84,35 @@ void LevelDial::setPosition (float position)
 
 void LevelDial::mouseDown (const juce::MouseEvent& e)
 {
-    dragging = true;
-    beginGesture();
-    dragStartY = e.position.y;
+    beginDrag (e.position);
     dragStartPosition = getPosition();
 }
 
 void LevelDial::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! isDragging())
         return;
 
     const auto step = e.mods.isShiftDown() ? fineDragStep : dragStep;
-    setPosition (dragStartPosition + (dragStartY - e.position.y) * step);
+    setPosition (dragStartPosition + (getDragStart().y - e.position.y) * step);
 }
 
 void LevelDial::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
-        return;
-
-    dragging = false;
-    endGesture();
-    repaint();
+    endDrag();
 }
 
 void LevelDial::mouseDoubleClick (const juce::MouseEvent&)
 {
-    const auto& level = getParameter();
-    setValue (level.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, level.getDefaultValue())));
+    resetToDefault();
 }
 
 void LevelDial::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.isInertial)
-        return;
+    const auto direction = mw::ui::wheelStepDirection (wheel);
 
-    auto step = wheel.deltaY > 0.0f ? wheelStep : -wheelStep;
-
-    if (wheel.isReversed)
-        step = -step;
-
-    stepPosition (step);
+    if (direction != 0.0f)
+        stepPosition (direction * mw::ui::wheelNotchStep);
 }
 
 bool LevelDial::keyPressed (const juce::KeyPress& key)
@@ -137,17 +123,12 @@ bool LevelDial::keyPressed (const juce::KeyPress& key)
     if (mods.isCommandDown() || mods.isCtrlDown())
         return false;
 
-    const auto code = key.getKeyCode();
-    float direction = 0.0f;
+    const auto direction = mw::ui::arrowKeyDirection (key);
 
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-        direction = 1.0f;
-    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-        direction = -1.0f;
-    else
+    if (direction == 0.0f)
         return false;
 
-    stepPosition (direction * (mods.isShiftDown() ? fineKeyStep : keyStep));
+    stepPosition (direction * (mods.isShiftDown() ? mw::ui::fineArrowKeyStep : mw::ui::arrowKeyStep));
     return true;
 }
 

@@ -52,8 +52,6 @@ private:
     void stepPosition (float delta);
 
     int bandIndex;
-    bool dragging = false;
-    float dragStartY = 0.0f;
     float dragStartPosition = 0.0f;
     juce::ParameterAttachment attachment;
 

@@ -159,8 +159,7 @@ void MonoLine::mouseDown (const juce::MouseEvent& e)
     if (isInLabel (e.position.x))
         return;
 
-    dragging = true;
-    beginGesture();
+    beginDrag (e.position);
 
     const auto handleX = std::max (getValueX(), 0.0f);
     const auto distance = e.position.x - handleX;
@@ -178,19 +177,14 @@ void MonoLine::mouseDown (const juce::MouseEvent& e)
 
 void MonoLine::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragging)
+    if (isDragging())
         setValueFromX (e.position.x - grabOffset);
 }
 
 void MonoLine::mouseUp (const juce::MouseEvent& e)
 {
-    if (dragging)
-    {
-        dragging = false;
-        endGesture();
-        repaint();
+    if (endDrag())
         return;
-    }
 
     if (isInLabel (e.position.x) && ! e.mouseWasDraggedSinceMouseDown())
         showTextEditor();
@@ -201,8 +195,7 @@ void MonoLine::mouseDoubleClick (const juce::MouseEvent& e)
     if (isInLabel (e.position.x))
         return;
 
-    const auto& bound = getParameter();
-    setValue (bound.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue())));
+    resetToDefault();
 }
 
 bool MonoLine::hitTest (int x, int)

@@ -78,7 +78,6 @@ private:
     juce::String label;
     juce::Colour colour;
     bool canBeOff;
-    bool dragging = false;
     float grabOffset = 0.0f;
     std::unique_ptr<mw::ui::CmdPassingTextEditor> textEditor;
     juce::ParameterAttachment attachment;

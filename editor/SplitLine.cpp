@@ -58,8 +58,7 @@ void SplitLine::mouseUp (const juce::MouseEvent&)
 
 void SplitLine::mouseDoubleClick (const juce::MouseEvent&)
 {
-    const auto& bound = getParameter();
-    setValue (bound.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue())));
+    resetToDefault();
 }
 
 juce::MouseCursor SplitLine::getMouseCursor()

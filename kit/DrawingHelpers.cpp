@@ -238,6 +238,18 @@ juce::Colour blendTowardWhite (juce::Colour colour, float amount)
     return colour.interpolatedWith (juce::Colours::white, amount);
 }
 
+juce::Colour raisedToward255 (juce::Colour colour, float divisor)
+{
+    const auto raise = [divisor] (juce::uint8 channel)
+    { return static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (channel)) / divisor); };
+    return juce::Colour (raise (colour.getRed()), raise (colour.getGreen()), raise (colour.getBlue()), colour.getAlpha());
+}
+
+juce::uint8 alphaByte (float alpha)
+{
+    return static_cast<juce::uint8> (juce::roundToInt (juce::jlimit (0.0f, 1.0f, alpha) * 255.0f));
+}
+
 float dragStepPerPixel (const juce::MouseEvent& e, float pixelsForFullRange)
 {
     constexpr float fineStep = 0.25f;

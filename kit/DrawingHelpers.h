@@ -66,6 +66,13 @@ juce::Point<float> pointOnCircle (float centreX, float centreY, float radius, fl
 /** The colour moved toward opaque white: 0 keeps it, 1 gives white. */
 juce::Colour blendTowardWhite (juce::Colour colour, float amount);
 
+/** Each colour channel raised toward 255, its distance to 255 divided by `divisor` (truncated);
+    the alpha is kept. A divisor of 1 keeps the colour. */
+juce::Colour raisedToward255 (juce::Colour colour, float divisor);
+
+/** An alpha from 0 to 1 as a byte, rounded; values outside the range are clamped to it. */
+juce::uint8 alphaByte (float alpha);
+
 /** The change of a normalised value per pixel of drag when `pixelsForFullRange` pixels sweep the
     whole range; Shift makes the steps four times finer.
 */

@@ -1,5 +1,6 @@
 #include "FreqField.h"
 
+#include "DrawingHelpers.h"
 #include "HighlightFade.h"
 #include "Palette.h"
 #include "Typefaces.h"
@@ -49,11 +50,6 @@ namespace
         return marker.getAlpha() != 0;
     }
 
-    juce::uint8 alphaByte (float alpha)
-    {
-        constexpr float byteMaximum = 255.0f;
-        return alpha >= 1.0f ? juce::uint8 { 255 } : static_cast<juce::uint8> (juce::roundToInt (alpha * byteMaximum));
-    }
 } // namespace
 
 FreqField::FreqField (juce::RangedAudioParameter& parameterToControl, juce::String title, juce::Justification textJustification) :
@@ -190,8 +186,7 @@ void FreqField::mouseDoubleClick (const juce::MouseEvent&)
 {
     hideTextEditor (false);
 
-    const auto& bound = getParameter();
-    setValue (bound.convertFrom0to1 (bound.getDefaultValue()));
+    resetToDefault();
 }
 
 juce::MouseCursor FreqField::getMouseCursor()

@@ -10,10 +10,6 @@ namespace
     // 200 pixels of vertical drag sweep the whole range; Shift makes the drag four times finer.
     constexpr float dragPixelsForFullRange = 200.0f;
     constexpr float fineDragScale = 0.25f;
-    // One wheel notch, and the key steps, as fractions of the range.
-    constexpr float wheelStep = 1.0f / 80.0f;
-    constexpr float keyStep = 0.0125f;
-    constexpr float fineKeyStep = 0.0025f;
 
     // The track spans 270 degrees, from 135 degrees left of the top to 135 degrees right of it.
     constexpr float trackHalfSweep = juce::MathConstants<float>::pi * 0.75f;
@@ -31,10 +27,6 @@ namespace
     constexpr float pointerInset = 0.09f;
     constexpr float pointerLength = 0.22f;
 
-    juce::uint8 alphaByte (float alpha)
-    {
-        return static_cast<juce::uint8> (juce::roundToInt (juce::jlimit (0.0f, 1.0f, alpha) * 255.0f));
-    }
 } // namespace
 
 Knob::Knob (juce::RangedAudioParameter& parameterToControl, juce::String title, juce::Colour arcColour, bool isBipolar) :
@@ -71,30 +63,22 @@ void Knob::mouseDown (const juce::MouseEvent& e)
     if (readOnly)
         return;
 
-    dragging = true;
-    beginGesture();
-    dragStartY = e.position.y;
-    dragStartValue = getParameter().getValue();
+    beginDrag (e.position);
 }
 
 void Knob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! isDragging())
         return;
 
     const auto scale = e.mods.isShiftDown() ? fineDragScale : 1.0f;
-    const auto value = dragStartValue + (dragStartY - e.position.y) * scale / dragPixelsForFullRange;
+    const auto value = getDragStartValue() + (getDragStart().y - e.position.y) * scale / dragPixelsForFullRange;
     getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 
 void Knob::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
-        return;
-
-    dragging = false;
-    endGesture();
-    repaint();
+    endDrag();
 }
 
 void Knob::mouseDoubleClick (const juce::MouseEvent&)
@@ -102,48 +86,18 @@ void Knob::mouseDoubleClick (const juce::MouseEvent&)
     if (readOnly)
         return;
 
-    const auto& bound = getParameter();
-    const auto& range = bound.getNormalisableRange();
-    setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue()))));
+    resetToDefault();
 }
 
 void Knob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.isInertial || readOnly)
-        return;
-
-    auto step = wheel.deltaY > 0.0f ? wheelStep : -wheelStep;
-
-    if (wheel.isReversed)
-        step = -step;
-
-    nudgeValue (step);
+    if (! readOnly)
+        nudgeByWheel (wheel);
 }
 
 bool Knob::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    // Command shortcuts go on to the editor frame (undo, redo) and the host.
-    if (mods.isCommandDown() || readOnly)
-        return false;
-
-    const auto step = mods.isShiftDown() ? fineKeyStep : keyStep;
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-    {
-        nudgeValue (step);
-        return true;
-    }
-
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        nudgeValue (-step);
-        return true;
-    }
-
-    return false;
+    return ! readOnly && nudgeByArrowKey (key);
 }
 
 juce::MouseCursor Knob::getMouseCursor()
@@ -175,7 +129,7 @@ void Knob::paint (juce::Graphics& g)
 
     if (ringAlpha > 0.0f && ! readOnly)
     {
-        g.setColour (colour.withAlpha (ringAlpha >= 1.0f ? juce::uint8 { 255 } : alphaByte (ringAlpha)));
+        g.setColour (colour.withAlpha (alphaByte (ringAlpha)));
         g.strokePath (track, stroke);
     }
 

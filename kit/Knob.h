@@ -40,9 +40,6 @@ public:
     static float strokeThicknessFor (float size) noexcept;
 
 private:
-    bool dragging = false;
-    float dragStartY = 0.0f;
-    float dragStartValue = 0.0f;
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)

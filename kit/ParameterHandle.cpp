@@ -1,5 +1,7 @@
 #include "ParameterHandle.h"
 
+#include "ControlInput.h"
+
 namespace mw::ui
 {
 ParameterHandle::ParameterHandle (juce::RangedAudioParameter& parameterToControl, juce::String title) :
@@ -38,6 +40,31 @@ float ParameterHandle::getValue() const
 {
     const auto& range = parameter.getNormalisableRange();
     return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
+}
+
+void ParameterHandle::resetToDefault()
+{
+    setValue (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+}
+
+void ParameterHandle::nudgeByWheel (const juce::MouseWheelDetails& wheel)
+{
+    const auto direction = wheelStepDirection (wheel);
+
+    if (direction != 0.0f)
+        nudgeValue (direction * wheelNotchStep);
+}
+
+bool ParameterHandle::nudgeByArrowKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto direction = arrowKeyDirection (key);
+
+    if (mods.isCommandDown() || direction == 0.0f)
+        return false;
+
+    nudgeValue (direction * (mods.isShiftDown() ? fineArrowKeyStep : arrowKeyStep));
+    return true;
 }
 
 void ParameterHandle::nudgeValue (float normalisedDelta)
@@ -91,6 +118,25 @@ void ParameterHandle::endGesture()
 
     parameter.endChangeGesture();
     gestureOpen = false;
+}
+
+void ParameterHandle::beginDrag (juce::Point<float> position)
+{
+    dragging = true;
+    beginGesture();
+    dragStart = position;
+    dragStartValue = parameter.getValue();
+}
+
+bool ParameterHandle::endDrag()
+{
+    if (! dragging)
+        return false;
+
+    dragging = false;
+    endGesture();
+    repaint();
+    return true;
 }
 
 bool ParameterHandle::shouldDrawFocusRing() const

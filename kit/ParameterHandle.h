@@ -38,6 +38,16 @@ public:
         interval in its direction instead of being swallowed. */
     void nudgeValue (float normalisedDelta);
 
+    /** Sets the parameter's default value, through the constraint like `setValue`. */
+    void resetToDefault();
+
+    /** One wheel notch up or down (see `wheelStepDirection`); an inertial movement steps nothing. */
+    void nudgeByWheel (const juce::MouseWheelDetails& wheel);
+
+    /** One step for an arrow key, up and right raising, finer with Shift; false, doing nothing, for
+        any other key and for Command shortcuts, which belong to the editor frame and the host. */
+    bool nudgeByArrowKey (const juce::KeyPress& key);
+
     /** Begins the parameter's change gesture unless this handle holds one open already. */
     void beginGesture();
     /** Ends the gesture this handle began; nothing when none is open. */
@@ -64,8 +74,20 @@ public:
 private:
     juce::RangedAudioParameter& parameter;
     bool gestureOpen = false;
+    bool dragging = false;
+    juce::Point<float> dragStart;
+    float dragStartValue = 0.0f;
 
 protected:
+    /** Starts a mouse drag at `position`: opens the gesture that every value the drag sets joins,
+        and keeps where the drag began and the parameter's normalised value then. */
+    void beginDrag (juce::Point<float> position);
+    /** Ends the drag and its gesture and repaints; false, doing nothing, when no drag is open. */
+    bool endDrag();
+    bool isDragging() const noexcept { return dragging; }
+    juce::Point<float> getDragStart() const noexcept { return dragStart; }
+    float getDragStartValue() const noexcept { return dragStartValue; }
+
     bool keyboardFocused = false;
 
 private:

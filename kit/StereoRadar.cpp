@@ -1,5 +1,6 @@
 #include "StereoRadar.h"
 
+#include "BandCardHeader.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
 #include "Typefaces.h"
@@ -38,17 +39,6 @@ namespace
     /** Drags: 200 pixels sweep the whole range, four times as many with Shift. */
     constexpr float dragPixelsForFullRange = 200.0f;
     constexpr float fineDragFactor = 0.25f;
-
-    juce::uint8 alphaByte (float a)
-    {
-        if (a <= 0.0f)
-            return 0;
-
-        if (a >= 1.0f)
-            return 255;
-
-        return static_cast<juce::uint8> (juce::roundToInt (a * 255.0f));
-    }
 
     juce::Path makeWedge (juce::Point<float> pivot, float radius, float fromAngle, float toAngle)
     {
@@ -176,7 +166,7 @@ void StereoRadar::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     const auto [pivot, radius] = getGeometry();
     const auto k = radius / designRadius;
-    const auto bandColour = Palette::bandColours[static_cast<size_t> (juce::jlimit (0, 3, bandIndex))];
+    const auto bandColour = mw::ui::bandColour (bandIndex);
 
     // Box.
     const juce::Rectangle<float> box (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));

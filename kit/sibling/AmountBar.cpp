@@ -9,9 +9,6 @@ namespace
 {
     constexpr float pixelsForFullRange = 160.0f;
     constexpr float finePixelsForFullRange = 640.0f;
-    constexpr float wheelStep = 1.0f / 80.0f;
-    constexpr float keyStep = 0.0125f;
-    constexpr float fineKeyStep = 0.0025f;
 
     const juce::Colour trackColour { 0xff222831 };
     const juce::Colour brightCaption { 0xffc9d1dc };
@@ -66,76 +63,39 @@ float AmountBar::getBarThickness() const noexcept
 
 void AmountBar::mouseDown (const juce::MouseEvent& e)
 {
-    dragging = true;
-    beginGesture();
-    dragStart = e.position;
-    dragStartValue = getParameter().getValue();
+    beginDrag (e.position);
     repaint();
 }
 
 void AmountBar::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! isDragging())
         return;
 
     const auto perPixel = 1.0f / (e.mods.isShiftDown() ? finePixelsForFullRange : pixelsForFullRange);
-    const auto moved = (e.position.x - dragStart.x) + (dragStart.y - e.position.y);
-    getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, dragStartValue + moved * perPixel));
+    const auto start = getDragStart();
+    const auto moved = (e.position.x - start.x) + (start.y - e.position.y);
+    getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, getDragStartValue() + moved * perPixel));
 }
 
 void AmountBar::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
-        return;
-
-    dragging = false;
-    endGesture();
-    repaint();
+    endDrag();
 }
 
 void AmountBar::mouseDoubleClick (const juce::MouseEvent&)
 {
-    const auto& bound = getParameter();
-    const auto& range = bound.getNormalisableRange();
-    setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue()))));
+    resetToDefault();
 }
 
 void AmountBar::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.isInertial)
-        return;
-
-    auto step = wheel.deltaY > 0.0f ? wheelStep : -wheelStep;
-
-    if (wheel.isReversed)
-        step = -step;
-
-    nudgeValue (step);
+    nudgeByWheel (wheel);
 }
 
 bool AmountBar::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (mods.isCommandDown())
-        return false;
-
-    const auto step = mods.isShiftDown() ? fineKeyStep : keyStep;
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-    {
-        nudgeValue (step);
-        return true;
-    }
-
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        nudgeValue (-step);
-        return true;
-    }
-
-    return false;
+    return nudgeByArrowKey (key);
 }
 
 void AmountBar::paint (juce::Graphics& g)

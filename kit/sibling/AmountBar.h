@@ -37,9 +37,6 @@ public:
     bool muted = false;
 
 private:
-    bool dragging = false;
-    juce::Point<float> dragStart;
-    float dragStartValue = 0.0f;
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmountBar)

@@ -1,5 +1,6 @@
 #include "BandReadout.h"
 
+#include "DrawingHelpers.h"
 #include "Palette.h"
 #include "Typefaces.h"
 
@@ -21,19 +22,6 @@ namespace
     constexpr float labelKerning = 0.04f;
     // The idle view's values, a shade dimmer than the muted text.
     const juce::Colour idleValueColour { 0xff8f99a8 };
-
-    juce::uint8 alphaByte (float alpha)
-    {
-        constexpr float byteMaximum = 255.0f;
-
-        if (alpha <= 0.0f)
-            return 0;
-
-        if (alpha >= 1.0f)
-            return 255;
-
-        return static_cast<juce::uint8> (juce::roundToInt (alpha * byteMaximum));
-    }
 
     float plainValueOf (const juce::RangedAudioParameter& parameter)
     {

@@ -1,5 +1,7 @@
 #include "DriveLevelDial.h"
 
+#include "BandCardHeader.h"
+#include "ControlInput.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
 #include "ValueFormat.h"
@@ -11,9 +13,6 @@ namespace
     // The whole travel of either parameter takes 200 px of vertical drag; Shift makes it 4 times finer.
     constexpr float dragPixelsForFullRange = 200.0f;
     constexpr float fineDragScale = 0.25f;
-    constexpr float wheelStep = 1.0f / 80.0f;
-    constexpr float keyStep = 0.0125f;
-    constexpr float fineKeyStep = 0.0025f;
     constexpr int defaultTopDb = 12;
     constexpr float unityPosition = 0.5f;
     // A level counts as above the range only past a rounding margin.
@@ -227,16 +226,11 @@ void DriveLevelDial::mouseDoubleClick (const juce::MouseEvent& e)
 
 void DriveLevelDial::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.isInertial)
-        return;
+    // A purely horizontal movement counts as a step down, as on the knob.
+    const auto direction = wheelStepDirection (wheel);
 
-    // A purely horizontal movement (deltaY of 0) counts as a step down, as on the knob.
-    auto step = wheel.deltaY > 0.0f ? wheelStep : -wheelStep;
-
-    if (wheel.isReversed)
-        step = -step;
-
-    stepTarget (targetAt (e.position), step);
+    if (direction != 0.0f)
+        stepTarget (targetAt (e.position), direction * wheelNotchStep);
 }
 
 bool DriveLevelDial::keyPressed (const juce::KeyPress& key)
@@ -247,24 +241,19 @@ bool DriveLevelDial::keyPressed (const juce::KeyPress& key)
     if (mods.isCommandDown())
         return false;
 
-    const auto code = key.getKeyCode();
-    float direction = 0.0f;
+    const auto direction = arrowKeyDirection (key);
 
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-        direction = 1.0f;
-    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-        direction = -1.0f;
-    else
+    if (direction == 0.0f)
         return false;
 
     auto& target = mods.isAltDown() ? *levelParameter : getParameter();
-    stepTarget (target, direction * (mods.isShiftDown() ? fineKeyStep : keyStep));
+    stepTarget (target, direction * (mods.isShiftDown() ? fineArrowKeyStep : arrowKeyStep));
     return true;
 }
 
 juce::Colour DriveLevelDial::bandColour() const
 {
-    return Palette::bandColours[static_cast<size_t> (juce::jlimit (0, 3, bandIndex))];
+    return mw::ui::bandColour (bandIndex);
 }
 
 void DriveLevelDial::paint (juce::Graphics& g)

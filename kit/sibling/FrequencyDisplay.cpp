@@ -1,5 +1,6 @@
 #include "FrequencyDisplay.h"
 
+#include "BandCardHeader.h"
 #include "HighlightFade.h"
 #include "Palette.h"
 #include "ProductHost.h"
@@ -114,11 +115,6 @@ namespace
     constexpr float labelTextAlpha = 0.9f;
     constexpr juce::uint8 driveLabelAlpha = 0xb8;
     constexpr juce::uint8 bypassShadeAlpha = 0x8c;
-
-    juce::Colour bandColour (int band)
-    {
-        return Palette::bandColours[static_cast<size_t> (juce::jlimit (0, bandCount - 1, band))];
-    }
 
     /** Each channel moved toward white so that its distance to 255 is multiplied by `keep`, truncated. */
     juce::Colour lightened (juce::Colour colour, float keep)

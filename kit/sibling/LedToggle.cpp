@@ -1,5 +1,6 @@
 #include "LedToggle.h"
 
+#include "DrawingHelpers.h"
 #include "Palette.h"
 #include "Typefaces.h"
 
@@ -31,13 +32,6 @@ namespace
     constexpr float textLeft = 12.5f;
     constexpr float textHeight = 10.0f;
     constexpr float textKerning = 0.02f;
-
-    juce::Colour brightened (juce::Colour c)
-    {
-        const auto raise = [] (juce::uint8 channel)
-        { return static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (channel)) / brightenDivisor); };
-        return juce::Colour (raise (c.getRed()), raise (c.getGreen()), raise (c.getBlue()), c.getAlpha());
-    }
 } // namespace
 
 LedToggle::LedToggle (juce::RangedAudioParameter& parameterToControl, juce::String label, juce::Colour lampColour, juce::String title) :
@@ -99,7 +93,7 @@ void LedToggle::paint (juce::Graphics& g)
     g.fillRoundedRectangle (box, boxCorner);
 
     const auto outlineBase = on ? boxFill.interpolatedWith (colour, litOutlineShare) : offOutline;
-    const auto outlineTarget = on ? brightened (colour) : offOutlineTarget;
+    const auto outlineTarget = on ? raisedToward255 (colour, brightenDivisor) : offOutlineTarget;
     g.setColour (outlineBase.interpolatedWith (outlineTarget, t * highlightOutlineShare));
     g.drawRoundedRectangle (box, boxCorner, 1.0f);
 

@@ -1,5 +1,6 @@
 #include "VerticalFader.h"
 
+#include "DrawingHelpers.h"
 #include "Palette.h"
 
 namespace mw::ui
@@ -27,13 +28,6 @@ namespace
     constexpr float glowHighlightAlpha = 0.22f;
     constexpr float brightenPerHighlight = 0.2f;
 
-    /** Each channel raised toward 255: 255 - (255 - c) / divisor, truncated; alpha kept. */
-    juce::Colour raisedToward255 (juce::Colour c, float divisor)
-    {
-        const auto raise = [divisor] (juce::uint8 channel)
-        { return static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (channel)) / divisor); };
-        return juce::Colour (raise (c.getRed()), raise (c.getGreen()), raise (c.getBlue()), c.getAlpha());
-    }
 } // namespace
 
 VerticalFader::VerticalFader (juce::RangedAudioParameter& parameterToControl, juce::Colour barColour, juce::String title) :
@@ -50,33 +44,24 @@ VerticalFader::VerticalFader (juce::RangedAudioParameter& parameterToControl, ju
 
 VerticalFader::~VerticalFader() = default;
 
-void VerticalFader::resetToDefault()
-{
-    const auto& bound = getParameter();
-    const auto& range = bound.getNormalisableRange();
-    setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bound.getDefaultValue()))));
-}
-
 void VerticalFader::mouseDown (const juce::MouseEvent& e)
 {
-    beginGesture();
-    dragStartY = e.position.y;
-    dragStartValue = getParameter().getValue();
+    beginDrag (e.position);
 }
 
 void VerticalFader::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isGestureOpen())
+    if (! isDragging())
         return;
 
     const auto scale = e.mods.isShiftDown() ? fineDragScale : 1.0f;
-    const auto value = (dragStartY - e.position.y) * scale / dragPixelsForFullRange + dragStartValue;
+    const auto value = (getDragStart().y - e.position.y) * scale / dragPixelsForFullRange + getDragStartValue();
     getParameter().setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 
 void VerticalFader::mouseUp (const juce::MouseEvent&)
 {
-    endGesture();
+    endDrag();
 }
 
 void VerticalFader::mouseDoubleClick (const juce::MouseEvent&)

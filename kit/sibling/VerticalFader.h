@@ -18,7 +18,6 @@ public:
     ~VerticalFader() override;
 
     /** Sets the parameter's default as one gesture. */
-    void resetToDefault();
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -31,8 +30,6 @@ public:
     juce::Colour colour;
 
 private:
-    float dragStartY = 0.0f;
-    float dragStartValue = 0.0f;
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalFader)

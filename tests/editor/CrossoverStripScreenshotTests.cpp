@@ -1,6 +1,7 @@
 #include "CrossoverStrip.h"
 #include "EditorTestSupport.h"
 #include "FrequencyAxis.h"
+#include "MouseEvents.h"
 #include "Palette.h"
 
 #include <gtest/gtest.h>
@@ -149,15 +150,8 @@ TEST_F (CrossoverStripOnDisplay, ShowsTheLiveSpectrumOfPinkNoiseAndFadesTheField
     // strip's position queries, and a move through the window's input path for the component
     // under the mouse.
     const auto restingPoint = juce::Point<float> (170.0f, 30.0f);
-    juce::Desktop::setMousePosition (strip.localPointToGlobal (restingPoint).roundToInt());
-    auto* peer = strip.getPeer();
-    ASSERT_NE (peer, nullptr);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                            restingPoint,
-                            {},
-                            juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+    ASSERT_NE (strip.getPeer(), nullptr);
+    testsupport::movePointerTo (strip, restingPoint);
     qmtest::pumpMessages (50);
 
     ASSERT_TRUE (strip.isMouseOver (true));

@@ -68,9 +68,6 @@ private:
 /** The component and its children drawn into a fresh transparent image of its size. */
 inline juce::Image render (juce::Component& component)
 {
-    auto image = kittest::makeImage (component.getWidth(), component.getHeight());
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, true);
-    return image;
+    return kittest::paintAlone (component);
 }
 } // namespace qmtest

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "LockMenuRow.h"
+#include "MouseEvents.h"
 #include "QuillmontContent.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,7 @@ protected:
 
     static juce::MouseEvent releaseAt (juce::Component& component, juce::Point<float> position)
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, { 5.0f, 5.0f }, now, 1, false);
+        return testsupport::makeMouseEvent (component, position, {}, 1, { 5.0f, 5.0f });
     }
 
     QuillmontAudioProcessor processor;

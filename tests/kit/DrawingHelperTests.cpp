@@ -1,5 +1,6 @@
 #include "DrawingHelpers.h"
 #include "ImageTestHelpers.h"
+#include "MouseEvents.h"
 #include "Palette.h"
 #include "Typefaces.h"
 
@@ -51,9 +52,7 @@ TEST (DrawingHelpers, ShiftMakesDragStepsFourTimesFiner)
 {
     juce::Component component;
     const auto mouseEvent = [&] (juce::ModifierKeys modifiers)
-    {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, modifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time(), {}, juce::Time(), 1, false);
-    };
+    { return testsupport::makeMouseEvent (component, {}, modifiers); };
 
     EXPECT_FLOAT_EQ (mw::ui::dragStepPerPixel (mouseEvent ({}), 200.0f), 0.005f);
     EXPECT_FLOAT_EQ (mw::ui::dragStepPerPixel (mouseEvent (juce::ModifierKeys::shiftModifier), 200.0f), 0.00125f);

@@ -29,14 +29,7 @@ protected:
         setPlainValue ("MasterGain (Post)", -4.0f);
 
         editor = std::make_unique<TestEditor> (processor);
-        editor->setTopLeftPosition (100, 100);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        ASSERT_NE (editor->getPeer(), nullptr);
-        // The window has the focus, as a host's editor window would: a menu of a process without
-        // it closes itself.
-        editor->toFront (true);
-        kittest::runMessageLoopFor (100);
+        ASSERT_TRUE (kittest::showInWindow (*editor));
     }
 
     void TearDown() override
@@ -47,16 +40,7 @@ protected:
     }
 
     /** Moves the pointer over a point of the editor. */
-    void moveMouseTo (juce::Point<int> editorPosition)
-    {
-        juce::Desktop::setMousePosition (editor->localPointToGlobal (editorPosition));
-        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                             editorPosition.toFloat(),
-                                             juce::ModifierKeys(),
-                                             juce::MouseInputSource::defaultPressure,
-                                             juce::MouseInputSource::defaultOrientation,
-                                             juce::Time::currentTimeMillis());
-    }
+    void moveMouseTo (juce::Point<int> editorPosition) { testsupport::movePointerTo (*editor, editorPosition.toFloat()); }
 
     /** The first shown desktop window other than the editor: the popup menu. */
     static juce::Component* findMenuWindow (juce::Component* except)

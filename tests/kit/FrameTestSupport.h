@@ -10,6 +10,24 @@
 
 namespace kittest
 {
+/** Shows `window` on the display at a fixed place with the keyboard focus, as a host's editor
+    window would have it (a menu of a process without the focus closes itself). False where the
+    window got no peer.
+*/
+inline bool showInWindow (juce::Component& window)
+{
+    window.setTopLeftPosition (100, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    if (window.getPeer() == nullptr)
+        return false;
+
+    window.toFront (true);
+    runMessageLoopFor (100);
+    return true;
+}
+
 /** A small content for the frame: the Options button and four knobs, laid out in the fixed
     1040 by 426 coordinates the frame scales. */
 class TestContent : public juce::Component

@@ -303,10 +303,7 @@ TEST_F (FreqFieldTest, PreferredWidthIsTheTextWidthPlusPaddingAndMarkers)
 //==============================================================================
 juce::Image render (juce::Component& component)
 {
-    auto image = kittest::makeImage (component.getWidth(), component.getHeight());
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
+    return kittest::paintAlone (component, false);
 }
 
 TEST_F (FreqFieldTest, BoxedFieldDrawsBothMarkersEvenWhenNarrow)

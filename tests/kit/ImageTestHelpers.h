@@ -1,7 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 
@@ -15,6 +15,16 @@ inline juce::Image makeImage (int width, int height, juce::Colour fill = juce::C
     if (! fill.isTransparent())
         image.clear (image.getBounds(), fill);
 
+    return image;
+}
+
+/** The component and its children drawn into a fresh transparent image of its size. With
+    `ignoreAlphaLevel` the component's own alpha is left out (its children's still applies). */
+inline juce::Image paintAlone (juce::Component& component, bool ignoreAlphaLevel = true)
+{
+    auto image = makeImage (component.getWidth(), component.getHeight());
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, ignoreAlphaLevel);
     return image;
 }
 

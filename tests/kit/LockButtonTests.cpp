@@ -9,14 +9,7 @@ namespace
 const juce::String unlockedTip = "Lock Input: kept as it is when you change presets";
 const juce::String lockedTip = "Locked: Input (kept when you change presets). Click to unlock.";
 
-void click (juce::Button& button)
-{
-    const auto e = kittest::makeMouseEvent (button, button.getLocalBounds().getCentre().toFloat());
-    auto& component = static_cast<juce::Component&> (button);
-    component.setVisible (true);
-    component.mouseDown (e);
-    component.mouseUp (e);
-}
+using testsupport::clickButton;
 
 TEST (LockButton, StartsUnlockedWithItsNameAndTooltip)
 {
@@ -70,7 +63,7 @@ TEST_F (LockButtonOnProcessor, ClickFlipsTheOwnersLockAndTheTextsFollowAtOnce)
     button.onToggle = [&]
     { processor.setPresetLock (QuillmontAudioProcessor::inputGainLock, ! inputLocked()); };
 
-    click (button);
+    clickButton (button);
     EXPECT_TRUE (inputLocked());
     EXPECT_EQ (button.getTooltip(), lockedTip);
     EXPECT_EQ (button.getTitle(), "Unlock Input");
@@ -91,7 +84,7 @@ TEST (LockButton, ClickWithoutIsLockedStillTellsTheOwner)
     button.onToggle = [&]
     { ++toggles; };
 
-    click (button);
+    clickButton (button);
     EXPECT_EQ (toggles, 1);
     EXPECT_EQ (button.getTooltip(), "Lock Output: kept as it is when you change presets");
 }

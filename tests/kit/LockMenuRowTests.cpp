@@ -1,4 +1,5 @@
 #include "LockMenuRow.h"
+#include "MouseEvents.h"
 #include "Palette.h"
 #include "kit/ImageTestHelpers.h"
 
@@ -26,21 +27,7 @@ struct RowFixture
 
     juce::MouseEvent releaseAt (juce::Point<float> position)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                                 position,
-                                 juce::ModifierKeys(),
-                                 0.0f,
-                                 0.0f,
-                                 0.0f,
-                                 0.0f,
-                                 0.0f,
-                                 &row,
-                                 &row,
-                                 juce::Time::getCurrentTime(),
-                                 { 10.0f, 10.0f },
-                                 juce::Time::getCurrentTime(),
-                                 1,
-                                 false);
+        return testsupport::makeMouseEvent (row, position, {}, 1, { 10.0f, 10.0f });
     }
 
     juce::Image render (juce::Colour background)

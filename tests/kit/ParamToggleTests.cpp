@@ -12,22 +12,11 @@ namespace
 {
 const juce::Colour soloColour { 0xffe8b04b };
 
-/** A press and release over the button, as the framework delivers them. */
-void click (juce::Button& button)
-{
-    const auto e = kittest::makeMouseEvent (button, button.getLocalBounds().getCentre().toFloat());
-    auto& component = static_cast<juce::Component&> (button);
-    component.setVisible (true);
-    component.mouseDown (e);
-    component.mouseUp (e);
-}
+using testsupport::clickButton;
 
 juce::Image render (juce::Component& c)
 {
-    auto image = kittest::makeImage (c.getWidth(), c.getHeight());
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
+    return kittest::paintAlone (c, false);
 }
 
 using ParamToggleTest = kittest::ProcessorFixture;
@@ -41,14 +30,14 @@ TEST_F (ParamToggleTest, EveryClickIsOneGestureAndOneUndoStep)
     EXPECT_FALSE (toggle.getWantsKeyboardFocus());
     EXPECT_EQ (toggle.getTitle(), "Solo band 1");
 
-    click (toggle);
+    clickButton (toggle);
     EXPECT_TRUE (toggle.getToggleState());
     EXPECT_EQ (plainValue (ids::solo[0]), 1.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
     EXPECT_EQ (undoSteps(), 1u);
 
-    click (toggle);
+    clickButton (toggle);
     EXPECT_EQ (plainValue (ids::solo[0]), 0.0f);
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
@@ -66,7 +55,7 @@ TEST_F (ParamToggleTest, HalfwayShowsAsOnAndAClickTurnsItOff)
     parameter (ids::limiter).setValueNotifyingHost (0.5f);
     EXPECT_TRUE (toggle.getToggleState());
 
-    click (toggle);
+    clickButton (toggle);
     EXPECT_FALSE (toggle.getToggleState());
     EXPECT_EQ (parameter (ids::limiter).getValue(), 0.0f);
 }

@@ -127,12 +127,7 @@ protected:
         preferencesGuard.emplace (*processor.getLevelViewPreferences());
         processor.getLevelViewPreferences()->showTooltips = true;
         editor = std::make_unique<TooltipEditor> (processor);
-        editor->setTopLeftPosition (100, 100);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        ASSERT_NE (editor->getPeer(), nullptr);
-        editor->toFront (true);
-        kittest::runMessageLoopFor (100);
+        ASSERT_TRUE (kittest::showInWindow (*editor));
     }
 
     void TearDown() override
@@ -152,13 +147,7 @@ TEST_F (TooltipWindowOnDisplay, RestingOnTheRadarShowsItsTableText)
 
     auto& radar = *editor->tooltipContent->radar;
     const auto overRadar = editor->getLocalArea (&radar, radar.getLocalBounds()).getCentre();
-    juce::Desktop::setMousePosition (editor->localPointToGlobal (overRadar));
-    editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                         overRadar.toFloat(),
-                                         juce::ModifierKeys(),
-                                         juce::MouseInputSource::defaultPressure,
-                                         juce::MouseInputSource::defaultOrientation,
-                                         juce::Time::currentTimeMillis());
+    testsupport::movePointerTo (*editor, overRadar.toFloat());
 
     ASSERT_TRUE (kittest::runMessageLoopUntil ([&]
                                                { return tooltipWindow->isVisible(); },

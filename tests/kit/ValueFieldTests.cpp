@@ -255,10 +255,7 @@ TEST_F (ValueFieldTest, DestroyedWithAQueuedCommit)
 //==============================================================================
 juce::Image render (juce::Component& component)
 {
-    auto image = kittest::makeImage (component.getWidth(), component.getHeight());
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
+    return kittest::paintAlone (component, false);
 }
 
 float brightestText (const juce::Image& image, juce::Rectangle<int> area)

@@ -61,7 +61,7 @@ TEST_F (ReadoutTest, AClickEditsTheHalfOfTheIdleViewOrTheTouchedControl)
     for (const auto& c : cases)
     {
         readout.idleAmount = c.idle;
-        readout.mouseDown (mouseEvent (readout, { c.x, 20.0f }));
+        readout.mouseDown (makeMouseEvent (readout, { c.x, 20.0f }));
         ASSERT_NE (readout.getTextEditor(), nullptr) << c.what;
 
         const auto& entry = readout.getEntry (readout.getEditingIndex());
@@ -80,12 +80,12 @@ TEST_F (ReadoutTest, OpensNothingWhileABoxIsOpenOrWithoutAParameter)
     readout.showTextEditor (0);
     auto* first = readout.getTextEditor();
     ASSERT_NE (first, nullptr);
-    readout.mouseDown (mouseEvent (readout, { 10.0f, 10.0f }));
+    readout.mouseDown (makeMouseEvent (readout, { 10.0f, 10.0f }));
     EXPECT_EQ (readout.getTextEditor(), first);
     readout.hideTextEditor (false);
 
     readout.touched = { nullptr, "Mode", {}, "Stereo" };
-    readout.mouseDown (mouseEvent (readout, { 10.0f, 10.0f }));
+    readout.mouseDown (makeMouseEvent (readout, { 10.0f, 10.0f }));
     EXPECT_EQ (readout.getTextEditor(), nullptr);
     EXPECT_EQ (readout.getEditingIndex(), -1);
 }

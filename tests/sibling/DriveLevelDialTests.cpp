@@ -123,18 +123,18 @@ TEST_F (DriveLevelDialTest, WheelStepsAreOneGestureEachAndAFlatMovementLowers)
 {
     const auto start = driveNormalised();
 
-    dial->mouseWheelMove (mouseEvent (*dial, onRim), wheel (0.5f));
+    dial->mouseWheelMove (makeMouseEvent (*dial, onRim), makeWheel (0.5f));
     EXPECT_NEAR (driveNormalised(), start + 1.0f / 80.0f, 1.0e-5f);
 
-    dial->mouseWheelMove (mouseEvent (*dial, onRim), wheel (0.0f)); // purely horizontal
-    dial->mouseWheelMove (mouseEvent (*dial, onRim), wheel (0.5f, true)); // reversed: down
+    dial->mouseWheelMove (makeMouseEvent (*dial, onRim), makeWheel (0.0f)); // purely horizontal
+    dial->mouseWheelMove (makeMouseEvent (*dial, onRim), makeWheel (0.5f, true)); // reversed: down
     EXPECT_NEAR (driveNormalised(), start - 1.0f / 80.0f, 1.0e-5f);
 
-    dial->mouseWheelMove (mouseEvent (*dial, onRim), wheel (0.5f, false, true)); // inertial: ignored
+    dial->mouseWheelMove (makeMouseEvent (*dial, onRim), makeWheel (0.5f, false, true)); // inertial: ignored
     EXPECT_EQ (driveGestures.begins, 3);
     EXPECT_EQ (driveGestures.ends, 3);
 
-    dial->mouseWheelMove (mouseEvent (*dial, centre), wheel (0.5f));
+    dial->mouseWheelMove (makeMouseEvent (*dial, centre), makeWheel (0.5f));
     EXPECT_NEAR (dial->getLevelPosition(), 0.5f + 1.0f / 80.0f, 1.0e-4f);
     EXPECT_EQ (levelGestures.begins, 1);
     EXPECT_EQ (levelGestures.ends, 1);
@@ -172,7 +172,7 @@ TEST_F (DriveLevelDialTest, CommandArrowsAndOtherKeysAreLeftToOthers)
 TEST_F (DriveLevelDialTest, ClampsAtTheEndsOfTheDriveAndTheBottomOfTheLevel)
 {
     parameter (ids::drive (1)).setValueNotifyingHost (1.0f);
-    dial->mouseWheelMove (mouseEvent (*dial, onRim), wheel (1.0f));
+    dial->mouseWheelMove (makeMouseEvent (*dial, onRim), makeWheel (1.0f));
     EXPECT_FLOAT_EQ (driveNormalised(), 1.0f);
 
     setPlainValue (ids::level (1), -120.0f);
@@ -186,11 +186,11 @@ TEST_F (DriveLevelDialTest, DoubleClickResetsThePartUnderThePointerAsOneGesture)
     setPlainValue (ids::drive (1), 7.0f);
     setPlainValue (ids::level (1), -9.0f);
 
-    dial->mouseDoubleClick (mouseEvent (*dial, onRim, {}, 2));
+    dial->mouseDoubleClick (makeMouseEvent (*dial, onRim, {}, 2));
     EXPECT_FLOAT_EQ (plainValue (ids::drive (1)), 0.0f);
     EXPECT_FLOAT_EQ (plainValue (ids::level (1)), -9.0f);
 
-    dial->mouseDoubleClick (mouseEvent (*dial, centre, {}, 2));
+    dial->mouseDoubleClick (makeMouseEvent (*dial, centre, {}, 2));
     EXPECT_FLOAT_EQ (plainValue (ids::level (1)), 0.0f);
 
     EXPECT_EQ (driveGestures.begins, 1);
@@ -221,23 +221,23 @@ class DriveLevelDialJoin : public DriveLevelDialTest, public ::testing::WithPara
 
 const JoinCase joinCases[] = {
     { "WheelOnTheDraggedRim", false, [] (DriveLevelDial& d)
-      { d.mouseWheelMove (mouseEvent (d, onRim), wheel (1.0f)); },
+      { d.mouseWheelMove (makeMouseEvent (d, onRim), makeWheel (1.0f)); },
       0 },
     { "KeyOnTheDraggedDrive", false, [] (DriveLevelDial& d)
       { d.keyPressed (juce::KeyPress (juce::KeyPress::upKey)); },
       0 },
     { "DoubleClickOnTheDraggedRim", false, [] (DriveLevelDial& d)
-      { d.mouseDoubleClick (mouseEvent (d, onRim, {}, 2)); },
+      { d.mouseDoubleClick (makeMouseEvent (d, onRim, {}, 2)); },
       0 },
     { "WheelOnTheDraggedCap", true, [] (DriveLevelDial& d)
-      { d.mouseWheelMove (mouseEvent (d, centre), wheel (1.0f)); },
+      { d.mouseWheelMove (makeMouseEvent (d, centre), makeWheel (1.0f)); },
       0 },
     { "AltKeyOnTheDraggedLevel", true, [] (DriveLevelDial& d)
       { d.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::altModifier, 0)); },
       0 },
     // The other parameter is not held by the drag: its step is a gesture of its own.
     { "WheelOnTheCapWhileTheRimIsDragged", false, [] (DriveLevelDial& d)
-      { d.mouseWheelMove (mouseEvent (d, centre), wheel (1.0f)); },
+      { d.mouseWheelMove (makeMouseEvent (d, centre), makeWheel (1.0f)); },
       1 },
     { "KeyOnTheDriveWhileTheCapIsDragged", true, [] (DriveLevelDial& d)
       { d.keyPressed (juce::KeyPress (juce::KeyPress::upKey)); },
@@ -251,14 +251,14 @@ TEST_P (DriveLevelDialJoin, NeverBeginsTheDraggedParametersGestureTwice)
     auto& dragged = c.dragCap ? levelGestures : driveGestures;
     auto& other = c.dragCap ? driveGestures : levelGestures;
 
-    dial->mouseDown (mouseEvent (*dial, start, {}, 1, start));
-    dial->mouseDrag (mouseEvent (*dial, start + juce::Point<float> (0.0f, -10.0f), {}, 1, start, true));
+    dial->mouseDown (makeMouseEvent (*dial, start, {}, 1, start));
+    dial->mouseDrag (makeMouseEvent (*dial, start + juce::Point<float> (0.0f, -10.0f), {}, 1, start, true));
     c.input (*dial);
 
     EXPECT_EQ (dragged.begins, 1);
     EXPECT_EQ (dragged.open(), 1) << "the drag's gesture must stay open until mouse-up";
 
-    dial->mouseUp (mouseEvent (*dial, start, {}, 1, start, true));
+    dial->mouseUp (makeMouseEvent (*dial, start, {}, 1, start, true));
 
     EXPECT_EQ (dragged.begins, 1);
     EXPECT_EQ (dragged.ends, 1);
@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, DriveLevelDialJoin, ::testing::ValuesIn (joinCa
 
 TEST_F (DriveLevelDialTest, ADialDestroyedMidDragLeavesNoGestureOpen)
 {
-    dial->mouseDown (mouseEvent (*dial, centre, {}, 1, centre));
-    dial->mouseDrag (mouseEvent (*dial, centre + juce::Point<float> (0.0f, -20.0f), {}, 1, centre, true));
+    dial->mouseDown (makeMouseEvent (*dial, centre, {}, 1, centre));
+    dial->mouseDrag (makeMouseEvent (*dial, centre + juce::Point<float> (0.0f, -20.0f), {}, 1, centre, true));
     EXPECT_EQ (levelGestures.open(), 1);
 
     dial.reset();

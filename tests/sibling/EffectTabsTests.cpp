@@ -6,7 +6,7 @@
 
 namespace
 {
-using siblingtest::mouseEvent;
+using siblingtest::makeMouseEvent;
 
 /** Tabs 240 x 24 that note what they report. */
 class EffectTabsTest : public ::testing::Test
@@ -73,17 +73,17 @@ TEST_F (EffectTabsTest, KeysStepRoundTheTabsAndReselect)
 
 TEST_F (EffectTabsTest, ClicksSelectTheTabUnderTheMouse)
 {
-    tabs.mouseDown (mouseEvent (tabs, centreOf (2)));
+    tabs.mouseDown (makeMouseEvent (tabs, centreOf (2)));
     EXPECT_EQ (tabs.getSelected(), 2);
     EXPECT_EQ (changes, std::vector<int> { 2 });
 
     // The current tab again: re-selected, not changed.
-    tabs.mouseDown (mouseEvent (tabs, centreOf (2)));
+    tabs.mouseDown (makeMouseEvent (tabs, centreOf (2)));
     EXPECT_EQ (changes, std::vector<int> { 2 });
     EXPECT_EQ (reselections, 1);
 
     // The gap between two tabs selects nothing.
-    tabs.mouseDown (mouseEvent (tabs, { 81.0f, 12.0f }));
+    tabs.mouseDown (makeMouseEvent (tabs, { 81.0f, 12.0f }));
     EXPECT_EQ (tabs.getSelected(), 2);
     EXPECT_EQ (reselections, 1);
 }
@@ -105,13 +105,13 @@ TEST_F (EffectTabsTest, SelectClampsAndShowSelectedStaysQuiet)
 
 TEST_F (EffectTabsTest, HoverFollowsTheMouseAndClearsOnExit)
 {
-    tabs.mouseMove (mouseEvent (tabs, centreOf (1)));
+    tabs.mouseMove (makeMouseEvent (tabs, centreOf (1)));
     EXPECT_EQ (tabs.getHovered(), 1);
-    tabs.mouseMove (mouseEvent (tabs, { 81.0f, 12.0f }));
+    tabs.mouseMove (makeMouseEvent (tabs, { 81.0f, 12.0f }));
     EXPECT_EQ (tabs.getHovered(), -1);
-    tabs.mouseMove (mouseEvent (tabs, centreOf (0)));
+    tabs.mouseMove (makeMouseEvent (tabs, centreOf (0)));
     EXPECT_EQ (tabs.getHovered(), 0);
-    tabs.mouseExit (mouseEvent (tabs, { 300.0f, 12.0f }));
+    tabs.mouseExit (makeMouseEvent (tabs, { 300.0f, 12.0f }));
     EXPECT_EQ (tabs.getHovered(), -1);
     EXPECT_TRUE (changes.empty());
 }

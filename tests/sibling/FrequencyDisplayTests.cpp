@@ -204,7 +204,7 @@ TEST_F (DisplayTest, AClickSelectsTheBandUnderIt)
     {
         selected.clear();
         display.setSelectedBand (2);
-        display.mouseDown (mouseEvent (display, { c.x, 100.0f }));
+        display.mouseDown (makeMouseEvent (display, { c.x, 100.0f }));
 
         if (c.band < 0)
         {
@@ -563,9 +563,9 @@ protected:
     void dragInDisplay (juce::Component& handle, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = {})
     {
         const auto origin = handle.getPosition().toFloat();
-        handle.mouseDown (mouseEvent (handle, from - origin, mods, 1, from - origin));
-        handle.mouseDrag (mouseEvent (handle, to - origin, mods, 1, from - origin, true));
-        handle.mouseUp (mouseEvent (handle, to - origin, mods, 1, from - origin, true));
+        handle.mouseDown (makeMouseEvent (handle, from - origin, mods, 1, from - origin));
+        handle.mouseDrag (makeMouseEvent (handle, to - origin, mods, 1, from - origin, true));
+        handle.mouseUp (makeMouseEvent (handle, to - origin, mods, 1, from - origin, true));
     }
 
     static bool key (juce::Component& handle, int code, juce::ModifierKeys mods = {})
@@ -622,7 +622,7 @@ TEST_F (DisplayHandleTest, EveryHandleInputIsOneGesture)
           ids::edge (3),
           1990.0f },
         { "edge: double-click", [&]
-          { edge.mouseDoubleClick (mouseEvent (edge, { 5.0f, 5.0f })); },
+          { edge.mouseDoubleClick (makeMouseEvent (edge, { 5.0f, 5.0f })); },
           ids::edge (3),
           1000.0f },
         { "drive: drag up a quarter", [&]
@@ -642,11 +642,11 @@ TEST_F (DisplayHandleTest, EveryHandleInputIsOneGesture)
           ids::bandDrive (2),
           -0.1f },
         { "drive: wheel", [&]
-          { dot.mouseWheelMove (mouseEvent (dot, {}), wheel (0.2f)); },
+          { dot.mouseWheelMove (makeMouseEvent (dot, {}), makeWheel (0.2f)); },
           ids::bandDrive (2),
           0.5f },
         { "drive: reversed wheel", [&]
-          { dot.mouseWheelMove (mouseEvent (dot, {}), wheel (0.2f, true)); },
+          { dot.mouseWheelMove (makeMouseEvent (dot, {}), makeWheel (0.2f, true)); },
           ids::bandDrive (2),
           -0.5f },
         { "level: Alt-drag on the drive dot from 0 dB to the top of the view", [&]
@@ -695,12 +695,12 @@ TEST_F (DisplayHandleTest, KeysAndWheelDuringADriveDragJoinItsGesture)
     GestureCounter drive (parameter (ids::bandDrive (1)));
     const auto origin = juce::Point<float> (12.0f, 12.0f);
 
-    dot.mouseDown (mouseEvent (dot, origin, {}, 1, origin));
+    dot.mouseDown (makeMouseEvent (dot, origin, {}, 1, origin));
     EXPECT_TRUE (key (dot, juce::KeyPress::upKey));
-    dot.mouseWheelMove (mouseEvent (dot, origin), wheel (0.3f));
-    dot.mouseDrag (mouseEvent (dot, origin + juce::Point<float> (0.0f, -19.0f), {}, 1, origin, true));
+    dot.mouseWheelMove (makeMouseEvent (dot, origin), makeWheel (0.3f));
+    dot.mouseDrag (makeMouseEvent (dot, origin + juce::Point<float> (0.0f, -19.0f), {}, 1, origin, true));
     EXPECT_TRUE (key (dot, juce::KeyPress::downKey));
-    dot.mouseUp (mouseEvent (dot, origin, {}, 1, origin, true));
+    dot.mouseUp (makeMouseEvent (dot, origin, {}, 1, origin, true));
 
     EXPECT_EQ (drive.begins, 1);
     EXPECT_EQ (drive.ends, 1);
@@ -721,8 +721,8 @@ TEST_F (DisplayHandleTest, DrivePressSelectsItsBandAndIgnoresCommandKeysAndInert
     EXPECT_FALSE (key (dot, juce::KeyPress::upKey, juce::ModifierKeys::commandModifier));
     EXPECT_FALSE (key (dot, juce::KeyPress::leftKey));
     EXPECT_FALSE (key (*display.edgeHandles[1], juce::KeyPress::upKey, juce::ModifierKeys::commandModifier));
-    dot.mouseWheelMove (mouseEvent (dot, {}), wheel (0.5f, false, true));
-    dot.mouseWheelMove (mouseEvent (dot, {}), wheel (0.0f));
+    dot.mouseWheelMove (makeMouseEvent (dot, {}), makeWheel (0.5f, false, true));
+    dot.mouseWheelMove (makeMouseEvent (dot, {}), makeWheel (0.0f));
     EXPECT_FLOAT_EQ (plainValue (ids::bandDrive (3)), 0.0f);
     // The click itself was one empty gesture.
     EXPECT_EQ (drive.begins, 1);
@@ -736,8 +736,8 @@ TEST_F (DisplayHandleTest, ADisplayClosedMidDragLeavesNoGestureOpen)
     GestureCounter level (parameter (ids::bandLevel (1)));
     GestureCounter frequency (parameter (ids::edge (2)));
 
-    dot.mouseDown (mouseEvent (dot, { 12.0f, 12.0f }, juce::ModifierKeys::altModifier));
-    edge.mouseDown (mouseEvent (edge, { 30.0f, 10.0f }));
+    dot.mouseDown (makeMouseEvent (dot, { 12.0f, 12.0f }, juce::ModifierKeys::altModifier));
+    edge.mouseDown (makeMouseEvent (edge, { 30.0f, 10.0f }));
     EXPECT_EQ (level.open(), 1);
     EXPECT_EQ (frequency.open(), 1);
 

@@ -193,19 +193,19 @@ TEST_F (RoutingSelectorTest, ADragIsNoClick)
 {
     selector.setRouting (RoutingSelector::mOnly);
 
-    selector.mouseDown (mouseEvent (selector, onRightS, {}, 1, onRightS));
-    selector.mouseUp (mouseEvent (selector, onRightS, {}, 1, onLeftS, true));
+    selector.mouseDown (makeMouseEvent (selector, onRightS, {}, 1, onRightS));
+    selector.mouseUp (makeMouseEvent (selector, onRightS, {}, 1, onLeftS, true));
 
     EXPECT_EQ (selector.getRouting(), RoutingSelector::mOnly);
 }
 
 TEST_F (RoutingSelectorTest, HoverFollowsThePointerAndLeavesWithIt)
 {
-    selector.mouseMove (mouseEvent (selector, onM));
+    selector.mouseMove (makeMouseEvent (selector, onM));
     EXPECT_EQ (selector.hoveredPart, RoutingSelector::mPart);
-    selector.mouseMove (mouseEvent (selector, centre));
+    selector.mouseMove (makeMouseEvent (selector, centre));
     EXPECT_EQ (selector.hoveredPart, RoutingSelector::centrePart);
-    selector.mouseExit (mouseEvent (selector, { -5.0f, -5.0f }));
+    selector.mouseExit (makeMouseEvent (selector, { -5.0f, -5.0f }));
     EXPECT_EQ (selector.hoveredPart, RoutingSelector::noPart);
 }
 

@@ -61,8 +61,8 @@ TEST_F (LedToggleTest, ModifiedAndOtherKeysAndDragsOutsideLeaveItAlone)
     EXPECT_FALSE (led.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
 
     // Pressed, then released outside after a drag: no click.
-    led.mouseDown (mouseEvent (led, { 40.0f, 9.0f }));
-    led.mouseUp (mouseEvent (led, { 140.0f, 9.0f }, {}, 1, { 40.0f, 9.0f }, true));
+    led.mouseDown (makeMouseEvent (led, { 40.0f, 9.0f }));
+    led.mouseUp (makeMouseEvent (led, { 140.0f, 9.0f }, {}, 1, { 40.0f, 9.0f }, true));
 
     EXPECT_EQ (gestures.begins, 0);
     EXPECT_LT (on.getValue(), 0.5f);
@@ -153,18 +153,18 @@ TEST_F (AmountBarTest, WheelKeysAndResetAreOneGestureEach)
 {
     amount.setValueNotifyingHost (0.5f);
 
-    bar.mouseWheelMove (mouseEvent (bar, { 10.0f, 10.0f }), wheel (1.0f));
+    bar.mouseWheelMove (makeMouseEvent (bar, { 10.0f, 10.0f }), makeWheel (1.0f));
     EXPECT_NEAR (amount.getValue(), 0.5125f, 1.0e-5f);
-    bar.mouseWheelMove (mouseEvent (bar, { 10.0f, 10.0f }), wheel (0.0f)); // a zero delta lowers
+    bar.mouseWheelMove (makeMouseEvent (bar, { 10.0f, 10.0f }), makeWheel (0.0f)); // a zero delta lowers
     EXPECT_NEAR (amount.getValue(), 0.5f, 1.0e-5f);
-    bar.mouseWheelMove (mouseEvent (bar, { 10.0f, 10.0f }), wheel (1.0f, false, true)); // inertial: ignored
+    bar.mouseWheelMove (makeMouseEvent (bar, { 10.0f, 10.0f }), makeWheel (1.0f, false, true)); // inertial: ignored
 
     EXPECT_TRUE (bar.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
     EXPECT_TRUE (bar.keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_NEAR (amount.getValue(), 0.51f, 1.0e-5f);
     EXPECT_FALSE (bar.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::commandModifier, 0)));
 
-    bar.mouseDoubleClick (mouseEvent (bar, { 10.0f, 10.0f }, {}, 2));
+    bar.mouseDoubleClick (makeMouseEvent (bar, { 10.0f, 10.0f }, {}, 2));
     EXPECT_FLOAT_EQ (amount.getValue(), 0.5f);
 
     EXPECT_EQ (gestures.begins, 5);
@@ -174,7 +174,7 @@ TEST_F (AmountBarTest, WheelKeysAndResetAreOneGestureEach)
 TEST_F (AmountBarTest, ABarDestroyedMidDragEndsItsGesture)
 {
     auto doomed = std::make_unique<mw::ui::AmountBar> (amount, "Amount", mw::ui::Palette::violet, "Amount");
-    doomed->mouseDown (mouseEvent (*doomed, { 10.0f, 10.0f }));
+    doomed->mouseDown (makeMouseEvent (*doomed, { 10.0f, 10.0f }));
 
     doomed.reset();
 

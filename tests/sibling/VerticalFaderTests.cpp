@@ -102,7 +102,7 @@ TEST_F (VerticalFaderTest, DoubleClickResetsToTheDefaultAsOneGesture)
 {
     parameter (ids::mix).setValueNotifyingHost (0.2f);
 
-    fader.mouseDoubleClick (mouseEvent (fader, { 7.0f, 100.0f }, {}, 2));
+    fader.mouseDoubleClick (makeMouseEvent (fader, { 7.0f, 100.0f }, {}, 2));
 
     EXPECT_FLOAT_EQ (plainValue (ids::mix), 1.0f);
     EXPECT_EQ (gestures.begins, 1);
@@ -114,7 +114,7 @@ TEST_F (VerticalFaderTest, AFaderDestroyedMidDragEndsItsGesture)
 {
     auto doomed = std::make_unique<VerticalFader> (parameter (ids::mix), mw::ui::Palette::sky, "Mix");
     doomed->setSize (14, 100);
-    doomed->mouseDown (mouseEvent (*doomed, { 7.0f, 50.0f }));
+    doomed->mouseDown (makeMouseEvent (*doomed, { 7.0f, 50.0f }));
 
     doomed.reset();
 
