@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "MessageLoop.h"
 #include "QuillmontAudioProcessorEditor.h"
 #include "QuillmontContent.h"
 
@@ -233,10 +234,10 @@ TEST_F (EditorFixture, TickRefreshesTheContent)
     auto& meter = processor.getInputPeakMeter();
     meter.peakLeft = 0.5f;
 
-    qmtest::pumpMessages (120);
-
-    EXPECT_EQ (meter.peakLeft.load(), 0.0f);
-    // The bar rose to -6 dB on the tick that took the peak and has been falling since.
+    // The frame's tick takes the peak; a loaded machine may deliver the first tick late.
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&meter]
+                                                   { return meter.peakLeft.load() == 0.0f; }));
+    // The bar rose to -6 dB on the tick that took the peak and falls from there.
     const auto level = editor->getQuillmontContent()->controlStrip.inputMeter.getLeftLevel();
     EXPECT_LE (level, -6.0f);
     EXPECT_GT (level, -12.0f);
