@@ -41,6 +41,14 @@ inline void runMessageLoopFor (int milliseconds)
                          milliseconds);
 }
 
+/** Waits until this process holds the display's keyboard focus (it comes with the window system's
+    focus event): popup menus close themselves at once in a process without it. */
+inline bool waitUntilForegroundProcess()
+{
+    return runMessageLoopUntil ([]
+                                { return juce::Process::isForegroundProcess(); });
+}
+
 /** Delivers every message posted before this call: a marker posted now runs after all of them. */
 inline void flushMessageLoop()
 {

@@ -58,7 +58,8 @@ TEST_F (ContentPanelFixture, StripLocksToggleTheProcessorsMaskAndItsHighlights)
     {
         qmtest::RepaintProbe probe (strip);
         strip.inputLock.triggerClick();
-        qmtest::pumpMessages (20);
+        EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                       { return processor.getPresetLocks() != 0; }));
         EXPECT_EQ (processor.getPresetLocks(), 1);
         EXPECT_TRUE (probe.repaintedOver (strip.getLocalBounds()));
         EXPECT_EQ (strip.inputLock.getTitle(), "Unlock Input");
@@ -80,8 +81,10 @@ TEST_F (ContentPanelFixture, StripLocksToggleTheProcessorsMaskAndItsHighlights)
     }
 
     // And a second click unlocks.
+    const auto locksBefore = processor.getPresetLocks();
     strip.outputLock.triggerClick();
-    qmtest::pumpMessages (20);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this, locksBefore]
+                                                   { return processor.getPresetLocks() != locksBefore; }));
     EXPECT_EQ (processor.getPresetLocks(), 1);
 }
 

@@ -150,14 +150,15 @@ TEST_F (ContentFixture, UndoAndRedoFollowTheHistoryAtOnce)
     EXPECT_FALSE (content->redoButton.isEnabled());
 
     content->undoButton.triggerClick();
-    qmtest::pumpMessages (20);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return content->redoButton.isEnabled(); }));
     EXPECT_FALSE (content->undoButton.isEnabled());
     EXPECT_TRUE (content->redoButton.isEnabled());
     EXPECT_NEAR (processor.getValueTreeState().getRawParameterValue ("Width 2")->load(), 1.0f, 1.0e-6f);
 
     content->redoButton.triggerClick();
-    qmtest::pumpMessages (20);
-    EXPECT_TRUE (content->undoButton.isEnabled());
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return content->undoButton.isEnabled(); }));
     EXPECT_FALSE (content->redoButton.isEnabled());
 }
 
@@ -202,7 +203,9 @@ TEST_F (ContentFixture, WordmarkClickOpensTheAboutPanelOnlyInsideItsArea)
 TEST_F (ContentFixture, OptionsButtonCallsBackAndCarriesItsTooltip)
 {
     content->optionsButton.triggerClick();
-    qmtest::pumpMessages (20);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return optionsClicks > 0; }));
+    testsupport::flushMessageLoop();
     EXPECT_EQ (optionsClicks, 1);
     EXPECT_EQ (content->optionsButton.getTooltip(), "Options: Crossover and Spread quality, band level range, window size, tooltips and more");
     EXPECT_EQ (content->undoButton.getTooltip(), "Undo (Ctrl+Z)");
@@ -242,15 +245,15 @@ TEST_F (ContentFixture, BypassButtonFollowsTheParameterBothWays)
     auto* bypass = processor.getValueTreeState().getRawParameterValue ("Bypass");
 
     content->bypassButton.triggerClick();
-    qmtest::pumpMessages (20);
-    EXPECT_GE (bypass->load(), 0.5f);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([bypass]
+                                                   { return bypass->load() >= 0.5f; }));
     EXPECT_TRUE (content->bypassButton.getToggleState());
     // A click is one undo step, like every edit.
     EXPECT_EQ (processor.getEditHistory().getUndoCount(), 1u);
 
     qmtest::setParameter (processor, "Bypass", 0.0f);
-    qmtest::pumpMessages (50);
-    EXPECT_FALSE (content->bypassButton.getToggleState());
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return ! content->bypassButton.getToggleState(); }));
 }
 
 TEST_F (ContentFixture, FeedsRunWhileTheContentExists)
@@ -426,8 +429,8 @@ TEST_F (ContentFixture, PresetNameFollowsLoadsAndHostRestores)
     EXPECT_EQ (content->presetNameButton.counterText, "2 / 16");
 
     content->nextButton.triggerClick();
-    qmtest::pumpMessages (20);
-    EXPECT_EQ (content->presetNameButton.getButtonText(), "Wide Mix");
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return content->presetNameButton.getButtonText() == "Wide Mix"; }));
     EXPECT_EQ (content->presetNameButton.counterText, "3 / 16");
 
     // A host restore clears the current preset; the next refresh shows it.

@@ -305,6 +305,8 @@ TEST_F (MonoLineTest, AClickOnTheValueTextOpensATextBoxThatReturnApplies)
 
     editor->setText ("< 180 Hz");
     editor->keyPressed (key (juce::KeyPress::returnKey));
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return ! sourceLine.isTextEditorOpen(); }));
     striptest::pumpMessages();
 
     EXPECT_FALSE (sourceLine.isTextEditorOpen());
@@ -322,6 +324,8 @@ TEST_F (MonoLineTest, EscapeClosesTheTextBoxWithoutAChange)
 
     spreadLine.getTextEditor()->setText ("300");
     spreadLine.getTextEditor()->keyPressed (key (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return ! spreadLine.isTextEditorOpen(); }));
     striptest::pumpMessages();
 
     EXPECT_FALSE (spreadLine.isTextEditorOpen());

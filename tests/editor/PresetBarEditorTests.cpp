@@ -30,7 +30,7 @@ protected:
         // Menus close at once unless the process is the active application.
         editor->getPeer()->grabFocus();
         editor->grabKeyboardFocus();
-        qmtest::pumpMessages (60);
+        EXPECT_TRUE (testsupport::waitUntilForegroundProcess()) << "the window never got the keyboard focus";
     }
 
     void TearDown() override
@@ -41,6 +41,18 @@ protected:
     }
 
     QuillmontContent& content() { return *editor->getQuillmontContent(); }
+
+    /** Whether a desktop window other than the editor is shown: an open menu. */
+    bool menuIsOpen() const
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i); window != editor.get() && window->isVisible())
+                return true;
+
+        return false;
+    }
 
     /** A click at a point of a component, through the editor window's peer. */
     void click (juce::Component& component, juce::Point<int> local)
@@ -89,14 +101,31 @@ TEST_F (EditorOnDisplay, CtrlZStillUndoesAfterClickingAnyPresetBarButton)
 {
     auto& c = content();
 
-    for (auto* button : std::initializer_list<juce::Button*> { &c.optionsButton, &c.undoButton, &c.redoButton, &c.previousButton, &c.nextButton, &c.presetNameButton, &c.lockMenuButton })
+    struct Row
+    {
+        juce::Button* button;
+        bool opensMenu;
+    };
+
+    for (const auto& [button, opensMenu] : { Row { &c.optionsButton, true }, Row { &c.undoButton, false }, Row { &c.redoButton, false }, Row { &c.previousButton, false }, Row { &c.nextButton, false }, Row { &c.presetNameButton, true }, Row { &c.lockMenuButton, true } })
     {
         qmtest::editParameter (processor, "Width 2", 0.3f);
         qmtest::editParameter (processor, "Width 2", 0.6f);
         click (*button);
-        qmtest::pumpMessages (120);
-        juce::PopupMenu::dismissAllActiveMenus(); // the name, lock and Options buttons open a menu
-        qmtest::pumpMessages (60);
+
+        if (opensMenu)
+        {
+            EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                           { return menuIsOpen(); }))
+                << button->getTitle();
+            juce::PopupMenu::dismissAllActiveMenus();
+            EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                           { return ! menuIsOpen(); }))
+                << button->getTitle();
+        }
+
+        // Whatever the click posted (the menu's focus hand-back among it) has run.
+        testsupport::flushMessageLoop();
 
         // A menu that opened took the focus while it was open; the button never has it.
         EXPECT_FALSE (button->hasKeyboardFocus (true)) << button->getTitle();
@@ -145,13 +174,14 @@ TEST_F (EditorOnDisplay, AboutPanelLinksOpenWithoutClosingItAndAClickElsewhereCl
 
     click (panel->webLink);
     click (panel->mailLink);
+    // A fixed time: the panel must stay open after the link clicks.
     qmtest::pumpMessages (80);
     EXPECT_EQ (opened, (std::vector<juce::String> { "https://kelovanta.example", "mailto:support@kelovanta.example" }));
     ASSERT_EQ (editor->getAboutPanel(), panel);
 
     click (*panel, panel->getCardBounds().getCentre());
-    qmtest::pumpMessages (80);
-    EXPECT_EQ (editor->getAboutPanel(), nullptr);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return editor->getAboutPanel() == nullptr; }));
 }
 
 TEST_F (EditorOnDisplay, AboutPanelCloseButtonCloses)
@@ -161,7 +191,7 @@ TEST_F (EditorOnDisplay, AboutPanelCloseButtonCloses)
     ASSERT_NE (editor->getAboutPanel(), nullptr);
 
     click (editor->getAboutPanel()->closeButton);
-    qmtest::pumpMessages (80);
-    EXPECT_EQ (editor->getAboutPanel(), nullptr);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return editor->getAboutPanel() == nullptr; }));
 }
 } // namespace

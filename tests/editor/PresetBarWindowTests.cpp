@@ -41,7 +41,7 @@ protected:
         content->setVisible (true);
         // Menus close at once when the process is not the active application.
         content->getPeer()->grabFocus();
-        qmtest::pumpMessages (50);
+        EXPECT_TRUE (testsupport::waitUntilForegroundProcess()) << "the window never got the keyboard focus";
     }
 
     void TearDown() override
@@ -95,7 +95,8 @@ TEST_F (PresetBarOnDisplay, HeaderShowsThePresetAndItsPosition)
 TEST_F (PresetBarOnDisplay, LockMenuStaysOpenWhileARowIsClicked)
 {
     content->lockMenuButton.triggerClick();
-    qmtest::pumpMessages (150);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return ! otherWindows().empty(); }));
 
     const auto windows = otherWindows();
     ASSERT_EQ (windows.size(), 1u);
@@ -120,6 +121,9 @@ TEST_F (PresetBarOnDisplay, LockMenuStaysOpenWhileARowIsClicked)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, {}, 0.0f, 0.0f, time);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, time + 10);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, {}, 0.0f, 0.0f, time + 60);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return content->lockMenuButton.lastLockCount == 1; }));
+    // A fixed time more: the menu must not close after the click.
     qmtest::pumpMessages (150);
 
     EXPECT_EQ (processor.getPresetLocks(), 1);
@@ -133,7 +137,8 @@ TEST_F (PresetBarOnDisplay, PresetMenuOpensUnderTheNameAndADismissalChangesNothi
 {
     const auto changeCount = processor.getPresetManager()->changeCount;
     content->presetNameButton.triggerClick();
-    qmtest::pumpMessages (150);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return ! otherWindows().empty(); }));
 
     const auto windows = otherWindows();
     ASSERT_EQ (windows.size(), 1u);
@@ -141,8 +146,8 @@ TEST_F (PresetBarOnDisplay, PresetMenuOpensUnderTheNameAndADismissalChangesNothi
     writeScreenshot (compose (windows.front(), { 0, 0, 1040, 426 }), "preset-menu.png");
 
     juce::PopupMenu::dismissAllActiveMenus();
-    qmtest::pumpMessages (100);
-    EXPECT_TRUE (otherWindows().empty());
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return otherWindows().empty(); }));
     EXPECT_EQ (processor.getPresetManager()->changeCount, changeCount);
     EXPECT_EQ (content->presetNameButton.getButtonText(), "Basic");
 }
@@ -159,9 +164,10 @@ TEST_F (PresetBarOnDisplay, SaveDialogClosesWithTheEditor)
 
     juce::Component::SafePointer<juce::AlertWindow> dialog (qm::ui::showSavePresetDialog (*content, presets, [&completions]
                                                                                           { ++completions; }));
-    qmtest::pumpMessages (100);
     ASSERT_NE (dialog, nullptr);
-    EXPECT_TRUE (dialog->isShowing());
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&dialog]
+                                                   { return dialog != nullptr && dialog->isShowing(); }));
+    ASSERT_NE (dialog, nullptr);
     // Centred over the editor.
     EXPECT_LE (std::abs (dialog->getScreenBounds().getCentreX() - content->getScreenBounds().getCentreX()), 2);
 
@@ -170,6 +176,7 @@ TEST_F (PresetBarOnDisplay, SaveDialogClosesWithTheEditor)
     content.reset();
     EXPECT_EQ (dialog, nullptr);
     EXPECT_TRUE (otherWindows().empty());
+    // A fixed time: no completion may arrive late from the closed dialog.
     qmtest::pumpMessages (100);
     EXPECT_EQ (completions, 0);
     folder.deleteRecursively();

@@ -36,11 +36,10 @@ private:
     juce::AudioProcessorParameter& parameter;
 };
 
-/** Delivers the messages posted so far (a posted call runs within a few milliseconds). */
+/** Delivers the messages posted so far, however late a loaded machine runs them. */
 inline void pumpMessages()
 {
-    constexpr int milliseconds = 50;
-    qmtest::pumpMessages (milliseconds);
+    testsupport::flushMessageLoop();
 }
 
 inline juce::KeyPress key (int code, juce::ModifierKeys modifiers = {})

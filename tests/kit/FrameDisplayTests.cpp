@@ -71,6 +71,10 @@ protected:
         return juce::Point<float> (220.0f + 200.0f * static_cast<float> (index), 213.0f).operator* (scale).roundToInt();
     }
 
+    /** How long a test waits for a tooltip: far past the delay, for a loaded machine whose
+        timers and window events run late. */
+    static constexpr int tooltipWaitMs = 20000;
+
     kittest::PreferencesGuard guard { *processor.getLevelViewPreferences() };
     std::unique_ptr<TestEditor> editor;
 };
@@ -110,12 +114,10 @@ TEST_F (FrameOnDisplay, ScreenshotsAtFullAndThreeQuarterSize)
 TEST_F (FrameOnDisplay, OptionsMenuOpensUnderTheButtonAndDropsItsResultWhenDismissed)
 {
     editor->testContent->options.triggerClick();
-    kittest::runMessageLoopFor (50);
 
     juce::Component::SafePointer<juce::Component> menu;
     ASSERT_TRUE (kittest::runMessageLoopUntil ([&]
-                                               { return (menu = findMenuWindow (editor.get())) != nullptr; },
-                                               3000));
+                                               { return (menu = findMenuWindow (editor.get())) != nullptr; }));
 
     const auto buttonOnScreen = editor->testContent->options.getScreenBounds();
     const auto menuOnScreen = menu->getScreenBounds();
@@ -139,8 +141,7 @@ TEST_F (FrameOnDisplay, OptionsMenuOpensUnderTheButtonAndDropsItsResultWhenDismi
     const auto widthBefore = editor->getWidth();
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (kittest::runMessageLoopUntil ([&]
-                                               { return findMenuWindow (editor.get()) == nullptr; },
-                                               3000));
+                                               { return findMenuWindow (editor.get()) == nullptr; }));
 
     EXPECT_EQ (processor.getLevelViewPreferences()->showTooltips, tooltipsBefore);
     EXPECT_EQ (editor->getWidth(), widthBefore);
@@ -151,12 +152,12 @@ TEST_F (FrameOnDisplay, EditorClosedWhileItsMenuIsOpen)
 {
     editor->showOptionsMenu();
     ASSERT_TRUE (kittest::runMessageLoopUntil ([&]
-                                               { return findMenuWindow (editor.get()) != nullptr; },
-                                               3000));
+                                               { return findMenuWindow (editor.get()) != nullptr; }));
 
     const auto tooltipsBefore = processor.getLevelViewPreferences()->showTooltips;
     editor.reset();
     juce::PopupMenu::dismissAllActiveMenus();
+    // A fixed time: what is checked is that no late menu result reaches the preferences.
     kittest::runMessageLoopFor (100);
 
     EXPECT_EQ (processor.getLevelViewPreferences()->showTooltips, tooltipsBefore);
@@ -173,10 +174,11 @@ TEST_F (FrameOnDisplay, TooltipAppearsAfterTheDelayAndFollowsThePreference)
 
     ASSERT_TRUE (kittest::runMessageLoopUntil ([&]
                                                { return tooltips->isVisible(); },
-                                               5000));
+                                               tooltipWaitMs));
     const auto shownAfter = juce::Time::getMillisecondCounterHiRes() - moved;
 
-    // Never before the pointer has rested for the delay (the window polls, so it may come later).
+    // Never before the pointer has rested for the delay (the window polls, and a loaded machine
+    // runs its timer late, so only the lower bound is a property of the editor).
     EXPECT_GE (shownAfter, mw::ui::ProductEditor::tooltipDelayMs - 10);
     EXPECT_EQ (tooltips->getTipFor (*editor->testContent->knobs[0]), "Tip for Master Width");
     writePng (editor->createComponentSnapshot (editor->getLocalBounds()), "frame-tooltip.png");
@@ -187,6 +189,7 @@ TEST_F (FrameOnDisplay, TooltipAppearsAfterTheDelayAndFollowsThePreference)
 
     const auto overOther = editor->getLocalArea (editor->testContent->knobs[2].get(), editor->testContent->knobs[2]->getLocalBounds()).getCentre();
     moveMouseTo (overOther);
+    // A fixed time: no tooltip window may come back while the preference is off.
     kittest::runMessageLoopFor (1200);
 
     for (auto* child : editor->getChildren())
@@ -198,7 +201,7 @@ TEST_F (FrameOnDisplay, TooltipAppearsAfterTheDelayAndFollowsThePreference)
     moveMouseTo (overKnob);
     EXPECT_TRUE (kittest::runMessageLoopUntil ([&]
                                                { return editor->getTooltipWindow()->isVisible(); },
-                                               5000));
+                                               tooltipWaitMs));
 }
 
 TEST_F (FrameOnDisplay, FocusRingOnlyAfterTabAndUndoKeysPassThroughAFocusedKnob)

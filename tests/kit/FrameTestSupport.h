@@ -24,7 +24,7 @@ inline bool showInWindow (juce::Component& window)
         return false;
 
     window.toFront (true);
-    runMessageLoopFor (100);
+    EXPECT_TRUE (testsupport::waitUntilForegroundProcess()) << "the window never got the keyboard focus";
     return true;
 }
 

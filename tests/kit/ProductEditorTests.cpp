@@ -353,14 +353,12 @@ TEST_F (FrameLifecycle, EveryTickRefreshesThenFollowsTheTooltipPreference)
     EXPECT_FALSE (preferences().showTooltips);
     EXPECT_EQ (editor.getTooltipWindow(), nullptr);
     EXPECT_TRUE (kittest::runMessageLoopUntil ([&]
-                                               { return other.getTooltipWindow() == nullptr; },
-                                               1000));
+                                               { return other.getTooltipWindow() == nullptr; }));
 
     other.handleOptionsMenuResult (ProductEditor::showTooltipsId);
     EXPECT_TRUE (preferences().showTooltips);
     EXPECT_TRUE (kittest::runMessageLoopUntil ([&]
-                                               { return editor.getTooltipWindow() != nullptr; },
-                                               1000));
+                                               { return editor.getTooltipWindow() != nullptr; }));
 }
 
 //==============================================================================

@@ -149,9 +149,11 @@ TEST_F (TooltipWindowOnDisplay, RestingOnTheRadarShowsItsTableText)
     const auto overRadar = editor->getLocalArea (&radar, radar.getLocalBounds()).getCentre();
     testsupport::movePointerTo (*editor, overRadar.toFloat());
 
+    // Far past the tooltip delay: a loaded machine runs the window's timer and events late.
+    constexpr int tooltipWaitMs = 20000;
     ASSERT_TRUE (kittest::runMessageLoopUntil ([&]
                                                { return tooltipWindow->isVisible(); },
-                                               5000));
+                                               tooltipWaitMs));
     EXPECT_EQ (tooltipWindow->getTipFor (radar), mw::ui::lookUpTooltip ("Band 2 width and spread", nullptr));
 
     const auto tipBounds = tooltipWindow->getBounds();
