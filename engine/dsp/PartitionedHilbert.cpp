@@ -29,22 +29,28 @@ double* alignUp (double* pointer) noexcept
 }
 
 #if defined(__GNUC__)
-/** Four doubles: written out, so that the compiler vectorises across outputs rather than across
-    taps (which it would do with gathers). */
+/** Vectors of four and eight doubles, written out so that the compiler vectorises across outputs
+    rather than across taps (which it would do with gathers). */
 using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
+using Octet = double __attribute__ ((vector_size (8 * sizeof (double))));
 
-// Quads pass by reference: by value the baseline and the wide entry points would pass them
+// Vectors pass by reference: by value the baseline and the wide entry points would pass them
 // differently.
-inline __attribute__ ((always_inline)) void loadQuad (Quad& value, const double* source) noexcept
+template <typename Vector>
+inline __attribute__ ((always_inline)) void loadVector (Vector& value, const double* source) noexcept
 {
     std::memcpy (&value, source, sizeof (value));
 }
+#else
+using Quad = void;
+using Octet = void;
 #endif
 
 /** output[i] = tail[i] + the sum over the head taps of coefficient x input[i - lag], for i below
-    numSamples. Each output's sum runs over the taps in order, whatever the vector width; the last
-    group reads up to headGroupSize - 1 samples past the run (the history is padded for it) and
-    drops those results. */
+    numSamples, with Vector's lanes across outputs. Each output's sum runs over the taps in order,
+    whatever the vector width; the last group reads up to headGroupSize - 1 samples past the run
+    (the history is padded for it) and drops those results. */
+template <typename Vector>
 inline __attribute__ ((always_inline)) void headKernel (const double* input,
                                                         const double* coefficients,
                                                         const int* lags,
@@ -57,27 +63,32 @@ inline __attribute__ ((always_inline)) void headKernel (const double* input,
 
     for (int start = 0; start < numSamples; start += group)
     {
-        alignas (32) double sum[group] {};
+        alignas (64) double sum[group] {};
 
 #if defined(__GNUC__)
-        constexpr int numQuads = group / 4;
-        Quad quads[numQuads] {};
+        constexpr size_t width = sizeof (Vector) / sizeof (double);
+        constexpr size_t numVectors = (size_t) group / width;
+        Vector sums[numVectors] {};
+        Vector ones;
+
+        for (size_t lane = 0; lane < width; ++lane)
+            ones[lane] = 1.0;
 
         for (int t = 0; t < numTaps; ++t)
         {
-            const double c = coefficients[t];
-            const Quad tap { c, c, c, c };
+            // Exact: a product with one, which compiles to a broadcast.
+            const Vector tap = ones * coefficients[t];
             const double* source = input + start - lags[t];
 
-            for (int q = 0; q < numQuads; ++q)
+            for (size_t v = 0; v < numVectors; ++v)
             {
-                Quad samples;
-                loadQuad (samples, source + 4 * q);
-                quads[q] += tap * samples;
+                Vector samples;
+                loadVector (samples, source + width * v);
+                sums[v] += tap * samples;
             }
         }
 
-        std::memcpy (sum, quads, sizeof (sum));
+        std::memcpy (sum, sums, sizeof (sum));
 #else
         for (int t = 0; t < numTaps; ++t)
         {
@@ -100,17 +111,17 @@ using HeadFunction = void (*) (const double*, const double*, const int*, int, co
 
 void headBaseline (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
 {
-    headKernel (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
 }
 
 QUILLMONT_WIDE_VECTORS void headWide (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
 {
-    headKernel (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
 }
 
 QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
 {
-    headKernel (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Octet> (input, coefficients, lags, numTaps, tail, output, numSamples);
 }
 
 /** sum = x * h over numBins split complex bins, or sum += x * h when accumulate is set. */
