@@ -185,6 +185,11 @@ SpectrumFunction chooseSpectrum() noexcept
     return qm::cpuHasWideVectors() ? spectrumWide : spectrumBaseline;
 }
 
+// The versions for this processor, chosen while the module loads rather than on the audio thread's
+// first call.
+const HeadFunction runHead = chooseHead();
+const SpectrumFunction multiplySpectra = chooseSpectrum();
+
 // FFTW's double-precision planner has its own lock, apart from the single-precision one; plugin
 // instances may plan on different threads. Set once while the module loads.
 const bool fftwDoublePlannerIsThreadSafe = []
@@ -323,7 +328,6 @@ void PartitionedHilbert::process (int signal, const double* input, double* outpu
 {
     jassert (signal >= 0 && signal < numSignals);
 
-    static const HeadFunction head = chooseHead();
     auto& s = signals[(size_t) signal];
 
     if (s.history == nullptr)
@@ -340,7 +344,7 @@ void PartitionedHilbert::process (int signal, const double* input, double* outpu
             if (! s.tailReady)
                 computeTail (s);
 
-            head (newest, headCoefficients.data(), headLags.data(), (int) headLags.size(), s.tail + s.fill, output, run);
+            runHead (newest, headCoefficients.data(), headLags.data(), (int) headLags.size(), s.tail + s.fill, output, run);
             output += run;
         }
 
@@ -355,7 +359,6 @@ void PartitionedHilbert::process (int signal, const double* input, double* outpu
 
 void PartitionedHilbert::computeTail (Signal& s) noexcept
 {
-    static const SpectrumFunction multiply = chooseSpectrum();
     s.tailReady = true;
 
     if (numPartitions == 0)
@@ -366,14 +369,14 @@ void PartitionedHilbert::computeTail (Signal& s) noexcept
     for (int k = 0; k < numPartitions; ++k)
     {
         const int slot = (s.ringPos - k + numPartitions) % numPartitions;
-        multiply (s.ringReal + slot * binStride,
-                  s.ringImag + slot * binStride,
-                  partitionReal + k * binStride,
-                  partitionImag + k * binStride,
-                  sumReal,
-                  sumImag,
-                  binStride,
-                  k > 0);
+        multiplySpectra (s.ringReal + slot * binStride,
+                         s.ringImag + slot * binStride,
+                         partitionReal + k * binStride,
+                         partitionImag + k * binStride,
+                         sumReal,
+                         sumImag,
+                         binStride,
+                         k > 0);
     }
 
     // Overlap-save: the second half of the inverse transform is the valid part.
