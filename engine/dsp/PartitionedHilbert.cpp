@@ -124,49 +124,87 @@ QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coe
     headKernel<Octet> (input, coefficients, lags, numTaps, tail, output, numSamples);
 }
 
-/** sum = x * h over numBins split complex bins, or sum += x * h when accumulate is set. */
-inline __attribute__ ((always_inline)) void spectrumKernel (const double* xReal,
-                                                            const double* xImag,
-                                                            const double* hReal,
-                                                            const double* hImag,
+/** The frequency-domain sum over the partitions: for every bin, the sum over k of the input
+    spectrum k frames old (ring slot newest - k) times partition k's spectrum, in order of k. Spectra
+    are split complex, stride doubles apart; the sums for a vector of bins stay in registers while
+    the partitions run. numBins is a multiple of eight. */
+template <typename Vector>
+inline __attribute__ ((always_inline)) void spectrumKernel (const double* ringReal,
+                                                            const double* ringImag,
+                                                            int newest,
+                                                            const double* partitionReal,
+                                                            const double* partitionImag,
+                                                            int numPartitions,
+                                                            int stride,
                                                             double* sumReal,
                                                             double* sumImag,
-                                                            int numBins,
-                                                            bool accumulate) noexcept
+                                                            int numBins) noexcept
 {
-    if (accumulate)
+#if defined(__GNUC__)
+    constexpr int width = (int) (sizeof (Vector) / sizeof (double));
+
+    for (int b = 0; b < numBins; b += width)
     {
-        for (int b = 0; b < numBins; ++b)
+        Vector accumulatedReal {}, accumulatedImag {};
+
+        for (int k = 0; k < numPartitions; ++k)
         {
-            sumReal[b] += xReal[b] * hReal[b] - xImag[b] * hImag[b];
-            sumImag[b] += xReal[b] * hImag[b] + xImag[b] * hReal[b];
+            const int slot = newest - k < 0 ? newest - k + numPartitions : newest - k;
+            Vector xr, xi, hr, hi;
+            loadVector (xr, ringReal + slot * stride + b);
+            loadVector (xi, ringImag + slot * stride + b);
+            loadVector (hr, partitionReal + k * stride + b);
+            loadVector (hi, partitionImag + k * stride + b);
+            const Vector productReal = xr * hr - xi * hi;
+            const Vector productImag = xr * hi + xi * hr;
+
+            if (k == 0)
+            {
+                accumulatedReal = productReal;
+                accumulatedImag = productImag;
+            }
+            else
+            {
+                accumulatedReal += productReal;
+                accumulatedImag += productImag;
+            }
+        }
+
+        std::memcpy (sumReal + b, &accumulatedReal, sizeof (accumulatedReal));
+        std::memcpy (sumImag + b, &accumulatedImag, sizeof (accumulatedImag));
+    }
+#else
+    for (int b = 0; b < numBins; ++b)
+    {
+        for (int k = 0; k < numPartitions; ++k)
+        {
+            const int slot = newest - k < 0 ? newest - k + numPartitions : newest - k;
+            const double xr = ringReal[slot * stride + b], xi = ringImag[slot * stride + b];
+            const double hr = partitionReal[k * stride + b], hi = partitionImag[k * stride + b];
+            const double productReal = xr * hr - xi * hi;
+            const double productImag = xr * hi + xi * hr;
+            sumReal[b] = k == 0 ? productReal : sumReal[b] + productReal;
+            sumImag[b] = k == 0 ? productImag : sumImag[b] + productImag;
         }
     }
-    else
-    {
-        for (int b = 0; b < numBins; ++b)
-        {
-            sumReal[b] = xReal[b] * hReal[b] - xImag[b] * hImag[b];
-            sumImag[b] = xReal[b] * hImag[b] + xImag[b] * hReal[b];
-        }
-    }
+#endif
 }
 
-using SpectrumFunction = void (*) (const double*, const double*, const double*, const double*, double*, double*, int, bool) noexcept;
+using SpectrumFunction = void (*) (const double*, const double*, int, const double*, const double*, int, int, double*, double*, int) noexcept;
 
-void spectrumBaseline (const double* xr, const double* xi, const double* hr, const double* hi, double* sr, double* si, int n, bool accumulate) noexcept
+void spectrumBaseline (const double* xr, const double* xi, int newest, const double* hr, const double* hi, int numPartitions, int stride, double* sr, double* si, int numBins) noexcept
 {
-    spectrumKernel (xr, xi, hr, hi, sr, si, n, accumulate);
+    spectrumKernel<Quad> (xr, xi, newest, hr, hi, numPartitions, stride, sr, si, numBins);
 }
 
-QUILLMONT_WIDE_VECTORS void spectrumWide (const double* xr, const double* xi, const double* hr, const double* hi, double* sr, double* si, int n, bool accumulate) noexcept
+QUILLMONT_WIDE_VECTORS void spectrumWide (const double* xr, const double* xi, int newest, const double* hr, const double* hi, int numPartitions, int stride, double* sr, double* si, int numBins) noexcept
 {
-    spectrumKernel (xr, xi, hr, hi, sr, si, n, accumulate);
+    spectrumKernel<Quad> (xr, xi, newest, hr, hi, numPartitions, stride, sr, si, numBins);
 }
 
-QUILLMONT_WIDEST_VECTORS void spectrumWidest (const double* xr, const double* xi, const double* hr, const double* hi, double* sr, double* si, int n, bool accumulate) noexcept
+QUILLMONT_WIDEST_VECTORS void spectrumWidest (const double* xr, const double* xi, int newest, const double* hr, const double* hi, int numPartitions, int stride, double* sr, double* si, int numBins) noexcept
 {
-    spectrumKernel (xr, xi, hr, hi, sr, si, n, accumulate);
+    spectrumKernel<Octet> (xr, xi, newest, hr, hi, numPartitions, stride, sr, si, numBins);
 }
 
 HeadFunction chooseHead() noexcept
@@ -366,18 +404,8 @@ void PartitionedHilbert::computeTail (Signal& s) noexcept
 
     // The current partition's output from lags P and up: partition k meets the input frame that
     // ended k partitions ago.
-    for (int k = 0; k < numPartitions; ++k)
-    {
-        const int slot = (s.ringPos - k + numPartitions) % numPartitions;
-        multiplySpectra (s.ringReal + slot * binStride,
-                         s.ringImag + slot * binStride,
-                         partitionReal + k * binStride,
-                         partitionImag + k * binStride,
-                         sumReal,
-                         sumImag,
-                         binStride,
-                         k > 0);
-    }
+    static_assert (binStride % 8 == 0);
+    multiplySpectra (s.ringReal, s.ringImag, s.ringPos, partitionReal, partitionImag, numPartitions, binStride, sumReal, sumImag, binStride);
 
     // Overlap-save: the second half of the inverse transform is the valid part.
     for (int b = 0; b < numBins; ++b)
