@@ -30,9 +30,6 @@ constexpr double rampSeconds = 0.03;
 /** The FIR Hilbert transformer's half-length in seconds (its latency), and its smallest length. */
 constexpr double firHalfLengthSeconds = 0.005;
 constexpr int minimumFirHalfLength = 8;
-/** Hilbert outputs computed together: enough independent sums to hide the add latency with
-    two-lane and four-lane vectors alike, few enough to stay in registers. */
-constexpr int hilbertGroupSize = 32;
 
 /** Moves value toward target by at most step, landing exactly on it. */
 inline double rampToward (double value, double target, double step) noexcept
@@ -44,67 +41,6 @@ inline double rampToward (double value, double target, double step) noexcept
         return std::max (value - step, target);
 
     return value;
-}
-
-/** Outputs of the FIR Hilbert transformer, computed in groups whose sums stay in registers
-    while the taps run: each tap then costs two vector loads per group instead of a load and a
-    store of every output as well. Each output's sum runs over the taps in order, whatever the
-    grouping. The last group may run past numSamples (the window holds a whole FIR block); those
-    results are dropped. */
-inline __attribute__ ((always_inline)) void hilbertKernel (const double* window,
-                                                           const double* coefficients,
-                                                           size_t numTaps,
-                                                           int halfLength,
-                                                           double* output,
-                                                           int numSamples) noexcept
-{
-    constexpr int group = hilbertGroupSize;
-
-    for (int start = 0; start < numSamples; start += group)
-    {
-        double sum[group] {};
-
-        for (size_t k = 0; k < numTaps; ++k)
-        {
-            const int offset = 2 * (int) k + 1;
-            const double c = coefficients[k];
-            const double* newer = window + halfLength + offset + start;
-            const double* older = window + halfLength - offset + start;
-
-            for (int i = 0; i < group; ++i)
-                sum[i] += c * (newer[i] - older[i]);
-        }
-
-        std::copy_n (sum, std::min (group, numSamples - start), output + start);
-    }
-}
-
-void runHilbertKernelBaseline (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
-{
-    hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
-}
-
-// The same sums for 256-bit vectors, chosen at run time; the results are identical.
-QUILLMONT_WIDE_VECTORS void runHilbertKernelWide (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
-{
-    hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
-}
-
-// And for 512-bit vectors, where the processor has them: the FIR is most of the high-quality
-// mode's cost, and eight doubles per operation halve it again.
-QUILLMONT_WIDEST_VECTORS void runHilbertKernelWidest (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
-{
-    hilbertKernel (window, coefficients, numTaps, halfLength, output, numSamples);
-}
-
-void runHilbertKernel (const double* window, const double* coefficients, size_t numTaps, int halfLength, double* output, int numSamples) noexcept
-{
-    if (qm::cpuHasWidestVectors())
-        runHilbertKernelWidest (window, coefficients, numTaps, halfLength, output, numSamples);
-    else if (qm::cpuHasWideVectors())
-        runHilbertKernelWide (window, coefficients, numTaps, halfLength, output, numSamples);
-    else
-        runHilbertKernelBaseline (window, coefficients, numTaps, halfLength, output, numSamples);
 }
 
 bool isBandIndex (int band) noexcept
@@ -505,9 +441,9 @@ void BandStereoProcessor::reset() noexcept
     {
         leftDelay[band].reset();
         rightDelay[band].reset();
-        midDelay[band].reset();
     }
 
+    hilbertTransformer.reset();
     spread.fill (0.0);
     activity = 0.0;
 }
@@ -589,24 +525,17 @@ void BandStereoProcessor::designHilbertFir()
         firCoefficients[(size_t) k] = window * 2.0 / (i * juce::MathConstants<double>::pi);
     }
 
-    // The left and right lines are read D steps back, the mid line up to 2 D steps back.
+    // The left and right lines are read D steps back.
     for (size_t band = 0; band < (size_t) numBands; ++band)
     {
         leftDelay[band].prepare (halfLength + 2);
         rightDelay[band].prepare (halfLength + 2);
-        midDelay[band].prepare (2 * halfLength + 2);
     }
 
-    firWindow.assign ((size_t) (2 * halfLength + firBlockSize), 0.0);
+    hilbertTransformer.prepare (firCoefficients, halfLength);
 }
 
 //==============================================================================
-void BandStereoProcessor::computeHilbert (const double* window, double* output, int numSamples) const noexcept
-{
-    static_assert (firBlockSize % hilbertGroupSize == 0);
-    runHilbertKernel (window, firCoefficients.data(), firCoefficients.size(), firHalfLength, output, numSamples);
-}
-
 void BandStereoProcessor::process (juce::AudioBuffer<float>* bands, int numSamples) noexcept
 {
     jassert (bands != nullptr);
@@ -767,22 +696,14 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
 
             if constexpr (isHighQuality)
             {
-                // The Hilbert output of the whole block is computed up front from a linear copy
-                // of the mid history, so that the FIR runs over contiguous samples.
-                double* const window = firWindow.data();
-
-                if (hasSpread[b])
-                    midDelay[b].copyHistory (window, 2 * halfLength);
-
-                double* const newest = window + 2 * halfLength;
+                // The transformer keeps every band's mid history, spread or not, so that a spread
+                // that starts later has its output right from its first sample.
+                double mid[firBlockSize];
 
                 for (int i = 0; i < blockLength; ++i)
-                    newest[i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
+                    mid[i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
 
-                midDelay[b].pushAll (newest, blockLength);
-
-                if (hasSpread[b])
-                    computeHilbert (window, hilbert, blockLength);
+                hilbertTransformer.process (band, mid, hasSpread[b] ? hilbert : nullptr, blockLength);
 
                 // The lanes as an array of doubles, one sample's four bands after another.
                 leftDelay[b].pushAndReadBack (blockLeft, blockLength, halfLength, laneValues (laneLeft) + band, numBands);

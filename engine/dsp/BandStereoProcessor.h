@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PartitionedHilbert.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -131,8 +133,6 @@ private:
     void updateFilters() noexcept;
     void designHilbertFir();
     void clearPhaseAlignedStates() noexcept;
-    /** The Hilbert transformer's output for numSamples samples from a window of mid history. */
-    void computeHilbert (const double* window, double* output, int numSamples) const noexcept;
 
     /** Runs the active bands in place as the four lanes of one vector recurrence and returns the
         crossfade position they end at. Inactive bands keep their samples and states. */
@@ -165,12 +165,11 @@ private:
     std::array<std::array<double, 4>, numBands> sourceMonoState {};
 
     std::vector<double> firCoefficients;
-    std::array<DelayLine, numBands> leftDelay, rightDelay, midDelay;
+    std::array<DelayLine, numBands> leftDelay, rightDelay;
+    /** The FIR on each band's mid signal. */
+    PartitionedHilbert hilbertTransformer;
 
     double activity = 0.0;
-
-    /** The mid history that one FIR block reads: 2 x firHalfLength older samples, then the block. */
-    std::vector<double> firWindow;
 
     JUCE_DECLARE_NON_COPYABLE (BandStereoProcessor)
 };

@@ -1,0 +1,443 @@
+#include "PartitionedHilbert.h"
+
+#include "CpuFeatures.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+/** Outputs of the directly summed head computed together: enough independent sums to hide the
+    add latency with two-, four- and eight-lane vectors, few enough to stay in registers. */
+constexpr int headGroupSize = 32;
+/** Doubles per 64-byte boundary: every buffer the transforms run on starts on one. */
+constexpr size_t alignmentInDoubles = 8;
+
+constexpr size_t roundUpToAlignment (size_t numValues) noexcept
+{
+    return (numValues + alignmentInDoubles - 1) / alignmentInDoubles * alignmentInDoubles;
+}
+
+double* alignUp (double* pointer) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t> (pointer);
+    const auto bytes = alignmentInDoubles * sizeof (double);
+    return reinterpret_cast<double*> ((address + bytes - 1) / bytes * bytes);
+}
+
+#if defined(__GNUC__)
+/** Vectors of four and eight doubles, written out so that the compiler vectorises across outputs
+    rather than across taps (which it would do with gathers). */
+using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
+using Octet = double __attribute__ ((vector_size (8 * sizeof (double))));
+
+// Vectors pass by reference: by value the baseline and the wide entry points would pass them
+// differently.
+template <typename Vector>
+inline __attribute__ ((always_inline)) void loadVector (Vector& value, const double* source) noexcept
+{
+    std::memcpy (&value, source, sizeof (value));
+}
+#else
+using Quad = void;
+using Octet = void;
+#endif
+
+/** output[i] = tail[i] + the sum over the head taps of coefficient x input[i - lag], for i below
+    numSamples, with Vector's lanes across outputs. Each output's sum runs over the taps in order,
+    whatever the vector width; the last group reads up to headGroupSize - 1 samples past the run
+    (the history is padded for it) and drops those results. */
+template <typename Vector>
+inline __attribute__ ((always_inline)) void headKernel (const double* input,
+                                                        const double* coefficients,
+                                                        const int* lags,
+                                                        int numTaps,
+                                                        const double* tail,
+                                                        double* output,
+                                                        int numSamples) noexcept
+{
+    constexpr int group = headGroupSize;
+
+    for (int start = 0; start < numSamples; start += group)
+    {
+        alignas (64) double sum[group] {};
+
+#if defined(__GNUC__)
+        constexpr size_t width = sizeof (Vector) / sizeof (double);
+        constexpr size_t numVectors = (size_t) group / width;
+        Vector sums[numVectors] {};
+        Vector ones;
+
+        for (size_t lane = 0; lane < width; ++lane)
+            ones[lane] = 1.0;
+
+        for (int t = 0; t < numTaps; ++t)
+        {
+            // Exact: a product with one, which compiles to a broadcast.
+            const Vector tap = ones * coefficients[t];
+            const double* source = input + start - lags[t];
+
+            for (size_t v = 0; v < numVectors; ++v)
+            {
+                Vector samples;
+                loadVector (samples, source + width * v);
+                sums[v] += tap * samples;
+            }
+        }
+
+        std::memcpy (sum, sums, sizeof (sum));
+#else
+        for (int t = 0; t < numTaps; ++t)
+        {
+            const double c = coefficients[t];
+            const double* source = input + start - lags[t];
+
+            for (int i = 0; i < group; ++i)
+                sum[i] += c * source[i];
+        }
+#endif
+
+        const int count = std::min (group, numSamples - start);
+
+        for (int i = 0; i < count; ++i)
+            output[start + i] = tail[start + i] + sum[i];
+    }
+}
+
+using HeadFunction = void (*) (const double*, const double*, const int*, int, const double*, double*, int) noexcept;
+
+void headBaseline (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+{
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
+}
+
+QUILLMONT_WIDE_VECTORS void headWide (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+{
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
+}
+
+QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+{
+    headKernel<Octet> (input, coefficients, lags, numTaps, tail, output, numSamples);
+}
+
+/** The frequency-domain sum over the partitions: for every bin, the sum over k of the input
+    spectrum k frames old (ring slot newest - k) times partition k's spectrum, in order of k. Spectra
+    are split complex, stride doubles apart; the sums for a vector of bins stay in registers while
+    the partitions run. numBins is a multiple of eight. */
+template <typename Vector>
+inline __attribute__ ((always_inline)) void spectrumKernel (const double* ringReal,
+                                                            const double* ringImag,
+                                                            int newest,
+                                                            const double* partitionReal,
+                                                            const double* partitionImag,
+                                                            int numPartitions,
+                                                            int stride,
+                                                            double* sumReal,
+                                                            double* sumImag,
+                                                            int numBins) noexcept
+{
+#if defined(__GNUC__)
+    constexpr int width = (int) (sizeof (Vector) / sizeof (double));
+
+    for (int b = 0; b < numBins; b += width)
+    {
+        Vector accumulatedReal {}, accumulatedImag {};
+
+        for (int k = 0; k < numPartitions; ++k)
+        {
+            const int slot = newest - k < 0 ? newest - k + numPartitions : newest - k;
+            Vector xr, xi, hr, hi;
+            loadVector (xr, ringReal + slot * stride + b);
+            loadVector (xi, ringImag + slot * stride + b);
+            loadVector (hr, partitionReal + k * stride + b);
+            loadVector (hi, partitionImag + k * stride + b);
+            const Vector productReal = xr * hr - xi * hi;
+            const Vector productImag = xr * hi + xi * hr;
+
+            if (k == 0)
+            {
+                accumulatedReal = productReal;
+                accumulatedImag = productImag;
+            }
+            else
+            {
+                accumulatedReal += productReal;
+                accumulatedImag += productImag;
+            }
+        }
+
+        std::memcpy (sumReal + b, &accumulatedReal, sizeof (accumulatedReal));
+        std::memcpy (sumImag + b, &accumulatedImag, sizeof (accumulatedImag));
+    }
+#else
+    for (int b = 0; b < numBins; ++b)
+    {
+        for (int k = 0; k < numPartitions; ++k)
+        {
+            const int slot = newest - k < 0 ? newest - k + numPartitions : newest - k;
+            const double xr = ringReal[slot * stride + b], xi = ringImag[slot * stride + b];
+            const double hr = partitionReal[k * stride + b], hi = partitionImag[k * stride + b];
+            const double productReal = xr * hr - xi * hi;
+            const double productImag = xr * hi + xi * hr;
+            sumReal[b] = k == 0 ? productReal : sumReal[b] + productReal;
+            sumImag[b] = k == 0 ? productImag : sumImag[b] + productImag;
+        }
+    }
+#endif
+}
+
+using SpectrumFunction = void (*) (const double*, const double*, int, const double*, const double*, int, int, double*, double*, int) noexcept;
+
+void spectrumBaseline (const double* xr, const double* xi, int newest, const double* hr, const double* hi, int numPartitions, int stride, double* sr, double* si, int numBins) noexcept
+{
+    spectrumKernel<Quad> (xr, xi, newest, hr, hi, numPartitions, stride, sr, si, numBins);
+}
+
+QUILLMONT_WIDE_VECTORS void spectrumWide (const double* xr, const double* xi, int newest, const double* hr, const double* hi, int numPartitions, int stride, double* sr, double* si, int numBins) noexcept
+{
+    spectrumKernel<Quad> (xr, xi, newest, hr, hi, numPartitions, stride, sr, si, numBins);
+}
+
+QUILLMONT_WIDEST_VECTORS void spectrumWidest (const double* xr, const double* xi, int newest, const double* hr, const double* hi, int numPartitions, int stride, double* sr, double* si, int numBins) noexcept
+{
+    spectrumKernel<Octet> (xr, xi, newest, hr, hi, numPartitions, stride, sr, si, numBins);
+}
+
+HeadFunction chooseHead() noexcept
+{
+    if (qm::cpuHasWidestVectors())
+        return headWidest;
+
+    return qm::cpuHasWideVectors() ? headWide : headBaseline;
+}
+
+SpectrumFunction chooseSpectrum() noexcept
+{
+    if (qm::cpuHasWidestVectors())
+        return spectrumWidest;
+
+    return qm::cpuHasWideVectors() ? spectrumWide : spectrumBaseline;
+}
+
+// The versions for this processor, chosen while the module loads rather than on the audio thread's
+// first call.
+const HeadFunction runHead = chooseHead();
+const SpectrumFunction multiplySpectra = chooseSpectrum();
+
+// FFTW's double-precision planner has its own lock, apart from the single-precision one; plugin
+// instances may plan on different threads. Set once while the module loads.
+const bool fftwDoublePlannerIsThreadSafe = []
+{
+    fftw_make_planner_thread_safe();
+    return true;
+}();
+} // namespace
+
+//==============================================================================
+PartitionedHilbert::PartitionedHilbert()
+{
+    jassert (fftwDoublePlannerIsThreadSafe);
+
+    // Planned once, on scratch arrays with the alignment of every buffer they later run on.
+    constexpr int size = 2 * partitionSize;
+    std::vector<double> scratch (roundUpToAlignment (size) + 2 * binStride + alignmentInDoubles);
+    double* const real = alignUp (scratch.data());
+    double* const binsReal = real + roundUpToAlignment (size);
+
+    // Interleaved complex bins: FFTW's vector code for real transforms needs them. The frequency-
+    // domain sums run on split real and imaginary parts, converted once per transform.
+    auto* const complexBins = reinterpret_cast<fftw_complex*> (binsReal);
+    forwardPlan = fftw_plan_dft_r2c_1d (size, real, complexBins, FFTW_ESTIMATE);
+    inversePlan = fftw_plan_dft_c2r_1d (size, complexBins, real, FFTW_ESTIMATE);
+    jassert (forwardPlan != nullptr && inversePlan != nullptr);
+}
+
+PartitionedHilbert::~PartitionedHilbert()
+{
+    fftw_destroy_plan (static_cast<fftw_plan> (forwardPlan));
+    fftw_destroy_plan (static_cast<fftw_plan> (inversePlan));
+}
+
+double* PartitionedHilbert::take (size_t numValues) noexcept
+{
+    double* const start = alignUp (storage.data()) + storageUsed;
+    storageUsed += roundUpToAlignment (numValues);
+    jassert (storageUsed + alignmentInDoubles <= storage.size());
+    return start;
+}
+
+void PartitionedHilbert::prepare (const std::vector<double>& coefficients, int halfLength)
+{
+    jassert (halfLength > 0 && coefficients.size() <= (size_t) halfLength);
+
+    // The causal impulse response, lags 0 .. 2 D.
+    const int length = 2 * halfLength + 1;
+    std::vector<double> response ((size_t) length, 0.0);
+
+    for (size_t k = 0; k < coefficients.size(); ++k)
+    {
+        const int offset = 2 * (int) k + 1;
+        response[(size_t) (halfLength - offset)] += coefficients[k];
+        response[(size_t) (halfLength + offset)] -= coefficients[k];
+    }
+
+    headCoefficients.clear();
+    headLags.clear();
+
+    for (int lag = 0; lag < std::min (partitionSize, length); ++lag)
+    {
+        if (response[(size_t) lag] != 0.0)
+        {
+            headCoefficients.push_back (response[(size_t) lag]);
+            headLags.push_back (lag);
+        }
+    }
+
+    numPartitions = std::max (0, (length - partitionSize + partitionSize - 1) / partitionSize);
+
+    const auto frameSize = (size_t) (2 * partitionSize);
+    // The head's last group reads up to headGroupSize - 1 samples past the newest one.
+    const auto historySize = frameSize + (size_t) headGroupSize;
+    const auto spectraSize = (size_t) (std::max (numPartitions, 1) * binStride);
+    const size_t total = 2 * spectraSize + 4 * (size_t) binStride + frameSize
+                         + numSignals * (roundUpToAlignment (historySize) + 2 * spectraSize + frameSize);
+
+    storage.assign (total + alignmentInDoubles, 0.0);
+    storageUsed = 0;
+
+    partitionReal = take (spectraSize);
+    partitionImag = take (spectraSize);
+    sumReal = take ((size_t) binStride);
+    sumImag = take ((size_t) binStride);
+    frame = take (frameSize);
+    bins = take ((size_t) (2 * binStride));
+
+    for (auto& s : signals)
+    {
+        s.history = take (historySize);
+        s.ringReal = take (spectraSize);
+        s.ringImag = take (spectraSize);
+        s.tail = take (frameSize) + partitionSize;
+    }
+
+    // Partition k holds lags (k + 1) P .. (k + 2) P - 1 in the first half of a frame; the inverse
+    // transform's scale (the frame size) is folded in.
+    for (int k = 0; k < numPartitions; ++k)
+    {
+        std::fill_n (frame, frameSize, 0.0);
+
+        for (int m = 0; m < partitionSize; ++m)
+        {
+            const int lag = (k + 1) * partitionSize + m;
+
+            if (lag < length)
+                frame[m] = response[(size_t) lag] / (double) frameSize;
+        }
+
+        forward (frame, partitionReal + k * binStride, partitionImag + k * binStride);
+    }
+
+    reset();
+}
+
+void PartitionedHilbert::reset() noexcept
+{
+    for (auto& s : signals)
+    {
+        if (s.history == nullptr)
+            continue;
+
+        const auto spectraSize = (size_t) (std::max (numPartitions, 1) * binStride);
+        std::fill_n (s.history, 2 * partitionSize + headGroupSize, 0.0);
+        std::fill_n (s.ringReal, spectraSize, 0.0);
+        std::fill_n (s.ringImag, spectraSize, 0.0);
+        std::fill_n (s.tail - partitionSize, 2 * partitionSize, 0.0);
+        s.ringPos = 0;
+        s.fill = 0;
+        s.tailReady = false;
+    }
+}
+
+void PartitionedHilbert::process (int signal, const double* input, double* output, int numSamples) noexcept
+{
+    jassert (signal >= 0 && signal < numSignals);
+
+    auto& s = signals[(size_t) signal];
+
+    if (s.history == nullptr)
+        return;
+
+    while (numSamples > 0)
+    {
+        const int run = std::min (numSamples, partitionSize - s.fill);
+        double* const newest = s.history + partitionSize + s.fill;
+        std::copy_n (input, run, newest);
+
+        if (output != nullptr)
+        {
+            if (! s.tailReady)
+                computeTail (s);
+
+            runHead (newest, headCoefficients.data(), headLags.data(), (int) headLags.size(), s.tail + s.fill, output, run);
+            output += run;
+        }
+
+        input += run;
+        numSamples -= run;
+        s.fill += run;
+
+        if (s.fill == partitionSize)
+            finishPartition (s);
+    }
+}
+
+void PartitionedHilbert::computeTail (Signal& s) noexcept
+{
+    s.tailReady = true;
+
+    if (numPartitions == 0)
+        return;
+
+    // The current partition's output from lags P and up: partition k meets the input frame that
+    // ended k partitions ago.
+    static_assert (binStride % 8 == 0);
+    multiplySpectra (s.ringReal, s.ringImag, s.ringPos, partitionReal, partitionImag, numPartitions, binStride, sumReal, sumImag, binStride);
+
+    // Overlap-save: the second half of the inverse transform is the valid part.
+    for (int b = 0; b < numBins; ++b)
+    {
+        bins[2 * b] = sumReal[b];
+        bins[2 * b + 1] = sumImag[b];
+    }
+
+    fftw_execute_dft_c2r (static_cast<fftw_plan> (inversePlan), reinterpret_cast<fftw_complex*> (bins), s.tail - partitionSize);
+}
+
+void PartitionedHilbert::forward (const double* input, double* real, double* imag) noexcept
+{
+    // An out-of-place real-to-complex plan keeps its input, so the cast is safe.
+    fftw_execute_dft_r2c (static_cast<fftw_plan> (forwardPlan), const_cast<double*> (input), reinterpret_cast<fftw_complex*> (bins));
+
+    for (int b = 0; b < numBins; ++b)
+    {
+        real[b] = bins[2 * b];
+        imag[b] = bins[2 * b + 1];
+    }
+}
+
+void PartitionedHilbert::finishPartition (Signal& s) noexcept
+{
+    if (numPartitions > 0)
+    {
+        s.ringPos = (s.ringPos + 1) % numPartitions;
+        forward (s.history, s.ringReal + s.ringPos * binStride, s.ringImag + s.ringPos * binStride);
+    }
+
+    std::copy_n (s.history + partitionSize, partitionSize, s.history);
+    s.fill = 0;
+    s.tailReady = false;
+}
