@@ -140,8 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // Every input starts from the same state, so that a failure reproduces from the input alone.
     context.resetProcessor();
 
-    juce::MemoryInputStream stream (data, size, false);
-    const bool refused = size == 0 || qm::isValidValueTreeStream (stream, 0) < 0;
+    const bool refused = size == 0 || qm::isValidValueTreeData (data, size) < 0;
 
     processor.setStateInformation (data, static_cast<int> (size));
 

@@ -82,12 +82,8 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     const auto numBytes = static_cast<size_t> (sizeInBytes);
 
-    {
-        juce::MemoryInputStream stream (data, numBytes, false);
-
-        if (qm::isValidValueTreeStream (stream, 0) < 0)
-            return;
-    }
+    if (qm::isValidValueTreeData (data, numBytes) < 0)
+        return;
 
     auto state = juce::ValueTree::readFromData (data, numBytes);
 

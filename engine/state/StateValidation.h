@@ -25,6 +25,9 @@ namespace qm
 */
 int isValidValueTreeStream (juce::InputStream& stream, int depth);
 
+/** isValidValueTreeStream on a whole blob in memory, as the framework's readFromData reads it. */
+int isValidValueTreeData (const void* data, size_t size);
+
 /** Reads a compressed int, or nothing when it is cut off or has more than 4 magnitude bytes. */
 std::optional<int> readCompressedIntChecked (juce::InputStream& stream);
 
