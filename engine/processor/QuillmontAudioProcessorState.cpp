@@ -6,6 +6,7 @@
 #include "StateValidation.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -21,26 +22,49 @@ constexpr int levelViewChoices[] { 3, 6, 12, 24 };
 // come back from the normalised range a little above 12.
 constexpr double levelFitTolerance = 0.0001;
 
-/** Gives every ranged parameter a value: its default where the state has none. */
+/** Gives every ranged parameter a value: its default where the state has none. The parameter tree
+    connects a parameter to a child whose "id", read as text, is the parameter's ID, so that is how
+    the children are matched here (one pass over them). */
 void addMissingParameters (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
+    std::vector<juce::RangedAudioParameter*> ranged;
+    ranged.reserve (static_cast<size_t> (parameters.size()));
+
     for (auto* parameter : parameters)
+        if (auto* rangedParameter = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ranged.push_back (rangedParameter);
+
+    // The first child that carries each parameter's ID, in the order of ranged.
+    std::vector<juce::ValueTree> children (ranged.size());
+
+    for (const auto& child : state)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto id = child[idProperty].toString();
 
-        if (ranged == nullptr)
-            continue;
+        for (size_t i = 0; i < ranged.size(); ++i)
+        {
+            if (ranged[i]->getParameterID() == id)
+            {
+                if (! children[i].isValid())
+                    children[i] = child;
 
-        const auto& range = ranged->getNormalisableRange();
+                break;
+            }
+        }
+    }
+
+    for (size_t i = 0; i < ranged.size(); ++i)
+    {
+        const auto& range = ranged[i]->getNormalisableRange();
         const auto defaultValue = static_cast<double> (
-            range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getDefaultValue()))));
+            range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged[i]->getDefaultValue()))));
 
-        auto child = state.getChildWithProperty (idProperty, ranged->getParameterID());
+        auto& child = children[i];
 
         if (! child.isValid())
         {
             juce::ValueTree added (parameterType);
-            added.setProperty (idProperty, ranged->getParameterID(), nullptr);
+            added.setProperty (idProperty, ranged[i]->getParameterID(), nullptr);
             added.setProperty (valueProperty, defaultValue, nullptr);
             state.appendChild (added, nullptr);
         }
