@@ -28,29 +28,27 @@ constexpr double levelFitTolerance = 0.0001;
 void addMissingParameters (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
     std::vector<juce::RangedAudioParameter*> ranged;
-    ranged.reserve (static_cast<size_t> (parameters.size()));
+    juce::StringArray rangedIds;
 
     for (auto* parameter : parameters)
+    {
         if (auto* rangedParameter = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
             ranged.push_back (rangedParameter);
+            rangedIds.add (rangedParameter->getParameterID());
+        }
+    }
 
     // The first child that carries each parameter's ID, in the order of ranged.
+    const qm::ParameterIdIndex index (rangedIds);
     std::vector<juce::ValueTree> children (ranged.size());
 
     for (const auto& child : state)
     {
-        const auto id = child[idProperty].toString();
+        const auto i = index.indexOf (child[idProperty].toString());
 
-        for (size_t i = 0; i < ranged.size(); ++i)
-        {
-            if (ranged[i]->getParameterID() == id)
-            {
-                if (! children[i].isValid())
-                    children[i] = child;
-
-                break;
-            }
-        }
+        if (i >= 0 && ! children[static_cast<size_t> (i)].isValid())
+            children[static_cast<size_t> (i)] = child;
     }
 
     for (size_t i = 0; i < ranged.size(); ++i)

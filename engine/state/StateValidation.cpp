@@ -344,14 +344,36 @@ bool isUsableParameterValue (const juce::var& value)
     return false;
 }
 
+ParameterIdIndex::ParameterIdIndex (const juce::StringArray& parameterIds) :
+    ids (parameterIds)
+{
+    hashes.reserve (static_cast<size_t> (ids.size()));
+
+    for (const auto& id : ids)
+        hashes.push_back (id.hashCode64());
+}
+
+int ParameterIdIndex::indexOf (const juce::String& id) const
+{
+    const auto hash = id.hashCode64();
+
+    for (size_t i = 0; i < hashes.size(); ++i)
+        if (hashes[i] == hash && ids[static_cast<int> (i)] == id)
+            return static_cast<int> (i);
+
+    return -1;
+}
+
 void repairParameterValues (juce::ValueTree& state, const juce::StringArray& parameterIds)
 {
+    const ParameterIdIndex index (parameterIds);
+
     // From the last child to the first, so that removing one leaves the rest to visit.
     for (int i = state.getNumChildren(); --i >= 0;)
     {
         auto child = state.getChild (i);
         const auto isParameter = child.hasType (parameterType);
-        const auto carriesParameterId = parameterIds.contains (child[idProperty].toString());
+        const auto carriesParameterId = index.indexOf (child[idProperty].toString()) >= 0;
 
         if (isParameter && ! carriesParameterId)
             state.removeChild (i, nullptr);

@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+#include <vector>
 
 namespace qm
 {
@@ -38,6 +39,22 @@ bool skipVarChecked (juce::InputStream& stream, int depth);
     double) or text that, trimmed, holds only "0123456789+-.eE", at least one digit, and reads as
     a finite number. */
 bool isUsableParameterValue (const juce::var& value);
+
+/** Finds an ID among a fixed list of parameter IDs by its hash first, and compares text only where
+    the hashes agree: a state's children are matched to the parameters without comparing each
+    child's ID with every parameter's. */
+class ParameterIdIndex
+{
+public:
+    explicit ParameterIdIndex (const juce::StringArray& parameterIds);
+
+    /** The index of id in the list, or -1. */
+    int indexOf (const juce::String& id) const;
+
+private:
+    juce::StringArray ids;
+    std::vector<juce::int64> hashes;
+};
 
 /** The value repairs of a state tree read from a blob, before defaults are added for missing
     parameters. In this order:
