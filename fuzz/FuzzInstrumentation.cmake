@@ -13,3 +13,8 @@ string(APPEND CMAKE_CXX_FLAGS " ${QUILLMONT_FUZZ_COMPILE_FLAGS}")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=${QUILLMONT_SANITIZERS}")
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -fsanitize=${QUILLMONT_SANITIZERS}")
 string(APPEND CMAKE_MODULE_LINKER_FLAGS " -fsanitize=${QUILLMONT_SANITIZERS}")
+
+# JUCE's modules keep edge coverage but not comparison tracing: their string, stream and buffer
+# loops would otherwise trace several comparisons per byte read, a third of each run, while the
+# comparisons that steer inputs through the state checks are in the project's own code, traced.
+set(QUILLMONT_FUZZ_JUCE_COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
