@@ -4,7 +4,8 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QUILLMONT_BUILD_FUZZ needs clang (libFuzzer); configure with CC=clang CXX=clang++")
 endif()
 
-set(QUILLMONT_SANITIZERS "address,undefined")
+# "undefined" alone runs several times faster, for long runs beside an AddressSanitizer build.
+set(QUILLMONT_SANITIZERS "address,undefined" CACHE STRING "Sanitizers of the fuzz build (clang's -fsanitize list)")
 set(QUILLMONT_FUZZ_COMPILE_FLAGS
     "-fsanitize=fuzzer-no-link,${QUILLMONT_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer")
 

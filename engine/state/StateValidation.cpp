@@ -344,18 +344,41 @@ bool isUsableParameterValue (const juce::var& value)
     return false;
 }
 
+namespace
+{
+    /** A hash that agrees with the framework's text comparison, which compares decoded characters
+        up to the first zero one: text with a stray byte that decodes to zero (a lone continuation
+        byte) compares equal to the text before it, and the parameter tree takes it for that ID. */
+    juce::int64 hashOfText (const juce::String& text)
+    {
+        // The multiplier of the framework's own string hashes.
+        constexpr juce::uint64 multiplier = 101;
+        juce::uint64 hash = 0;
+
+        for (auto p = text.getCharPointer();;)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c == 0)
+                return static_cast<juce::int64> (hash);
+
+            hash = hash * multiplier + static_cast<juce::uint64> (c);
+        }
+    }
+} // namespace
+
 ParameterIdIndex::ParameterIdIndex (const juce::StringArray& parameterIds) :
     ids (parameterIds)
 {
     hashes.reserve (static_cast<size_t> (ids.size()));
 
     for (const auto& id : ids)
-        hashes.push_back (id.hashCode64());
+        hashes.push_back (hashOfText (id));
 }
 
 int ParameterIdIndex::indexOf (const juce::String& id) const
 {
-    const auto hash = id.hashCode64();
+    const auto hash = hashOfText (id);
 
     for (size_t i = 0; i < hashes.size(); ++i)
         if (hashes[i] == hash && ids[static_cast<int> (i)] == id)

@@ -42,7 +42,8 @@ bool isUsableParameterValue (const juce::var& value);
 
 /** Finds an ID among a fixed list of parameter IDs by its hash first, and compares text only where
     the hashes agree: a state's children are matched to the parameters without comparing each
-    child's ID with every parameter's. */
+    child's ID with every parameter's. IDs match as the framework's text comparison (and so the
+    parameter tree) matches them. */
 class ParameterIdIndex
 {
 public:
