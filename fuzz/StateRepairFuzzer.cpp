@@ -54,7 +54,8 @@ void checkRepairs (const std::uint8_t* data, std::size_t size)
         return;
 
     const auto& ids = parameterIds();
-    qm::repairParameterValues (state, ids);
+    static const qm::ParameterIdIndex index (ids);
+    qm::repairParameterValues (state, index);
 
     for (const auto& child : state)
     {

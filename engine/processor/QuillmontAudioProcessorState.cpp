@@ -112,7 +112,9 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (! state.isValid() || ! state.hasType (parameters.state.getType()))
         return;
 
-    qm::repairParameterValues (state, getParameterIDs());
+    // Built once, thread-safely, on first use.
+    static const qm::ParameterIdIndex parameterIdIndex (getParameterIDs());
+    qm::repairParameterValues (state, parameterIdIndex);
 
     if (! loadingPreset)
         exchangePresetLocks (qm::readIntProperty (state[presetLocksProperty]) & allPresetLocks);

@@ -389,8 +389,11 @@ int ParameterIdIndex::indexOf (const juce::String& id) const
 
 void repairParameterValues (juce::ValueTree& state, const juce::StringArray& parameterIds)
 {
-    const ParameterIdIndex index (parameterIds);
+    repairParameterValues (state, ParameterIdIndex (parameterIds));
+}
 
+void repairParameterValues (juce::ValueTree& state, const ParameterIdIndex& index)
+{
     // From the last child to the first, so that removing one leaves the rest to visit.
     for (int i = state.getNumChildren(); --i >= 0;)
     {

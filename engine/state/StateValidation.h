@@ -64,6 +64,9 @@ private:
       tree takes any child with a parameter's ID for that parameter's, whatever its type;
     - removes the "PARAM" children whose "id" is none of parameterIds. Other children stay.
     Afterwards no value that the parameter tree reads for a parameter is non-finite. */
+void repairParameterValues (juce::ValueTree& state, const ParameterIdIndex& parameterIds);
+
+/** repairParameterValues with an index built for this call. */
 void repairParameterValues (juce::ValueTree& state, const juce::StringArray& parameterIds);
 
 static constexpr int maxValueTreeDepth = 16;
