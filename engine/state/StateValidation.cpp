@@ -398,6 +398,12 @@ void repairParameterValues (juce::ValueTree& state, const ParameterIdIndex& inde
     for (int i = state.getNumChildren(); --i >= 0;)
     {
         auto child = state.getChild (i);
+
+        // The framework's conversion of a NaN to text is undefined, and the parameter tree reads
+        // every child's ID as text; a NaN names no parameter, so the ID goes.
+        if (const auto& id = child[idProperty]; id.isDouble() && std::isnan (static_cast<double> (id)))
+            child.removeProperty (idProperty, nullptr);
+
         const auto isParameter = child.hasType (parameterType);
         const auto carriesParameterId = index.indexOf (child[idProperty].toString()) >= 0;
 

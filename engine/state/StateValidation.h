@@ -59,6 +59,7 @@ private:
 
 /** The value repairs of a state tree read from a blob, before defaults are added for missing
     parameters. In this order:
+    - removes every "id" that is a NaN: the framework's conversion of it to text is undefined;
     - removes every unusable "value" (see isUsableParameterValue) from the "PARAM" children and from
       every other child whose "id", read as text, is one of parameterIds: the framework's parameter
       tree takes any child with a parameter's ID for that parameter's, whatever its type;
