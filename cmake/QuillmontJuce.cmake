@@ -31,4 +31,8 @@ target_link_libraries(QuillmontJuce
     PUBLIC
         ${FFTW3F_LIBRARY})
 
+if(QUILLMONT_BUILD_FUZZ)
+    target_compile_options(QuillmontJuce PRIVATE ${QUILLMONT_FUZZ_JUCE_COMPILE_OPTIONS})
+endif()
+
 quillmont_export_juce_config(QuillmontJuce)

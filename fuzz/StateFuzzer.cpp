@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the processor's state restore, as a host project file or a preset file
-// could. One processor serves the whole run and goes back to its default state before each input
-// that follows an accepted one. Beyond the sanitizers' own checks, it aborts when
+// could. One processor serves the whole run and goes back to its default state at the end of each
+// accepted input, so that every input starts from the same state and frees what it allocated. Beyond the sanitizers' own checks, it aborts when
 // - a refused blob changed the live state;
 // - an accepted blob left a parameter outside its normalised range, as a host or a preset restore;
 // - the state saved after an accepted blob loads to other values than the ones it was saved from.
@@ -140,8 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // Every input starts from the same state, so that a failure reproduces from the input alone.
     context.resetProcessor();
 
-    juce::MemoryInputStream stream (data, size, false);
-    const bool refused = size == 0 || qm::isValidValueTreeStream (stream, 0) < 0;
+    const bool refused = size == 0 || qm::isValidValueTreeData (data, size) < 0;
 
     processor.setStateInformation (data, static_cast<int> (size));
 
@@ -167,6 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor.setPresetState (data, static_cast<int> (size));
     checkParameters (processor);
+
+    // Back to the default state now rather than with the next input: an input that leaves more
+    // allocations than frees is run again and then leak-checked, which costs more than the reset.
+    context.resetProcessor();
 
     dispatchPendingMessages();
     collectPooledNames();

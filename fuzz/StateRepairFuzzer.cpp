@@ -40,8 +40,7 @@ const juce::StringArray& parameterIds()
 
 int validate (const void* data, size_t size)
 {
-    juce::MemoryInputStream stream (data, size, false);
-    return qm::isValidValueTreeStream (stream, 0);
+    return qm::isValidValueTreeData (data, size);
 }
 
 void checkRepairs (const std::uint8_t* data, std::size_t size)
@@ -55,7 +54,8 @@ void checkRepairs (const std::uint8_t* data, std::size_t size)
         return;
 
     const auto& ids = parameterIds();
-    qm::repairParameterValues (state, ids);
+    static const qm::ParameterIdIndex index (ids);
+    qm::repairParameterValues (state, index);
 
     for (const auto& child : state)
     {

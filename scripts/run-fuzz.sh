@@ -9,7 +9,9 @@
 #   target  "state" (the default): the processor's whole state restore, one processor reused;
 #           "repair": the structural check and the value repairs alone, many times faster
 # Build folder: build-fuzz, or $QUILLMONT_FUZZ_BUILD_DIR. QUILLMONT_FUZZ_FORKS=N runs N processes
-# that share one corpus (libFuzzer's fork mode).
+# that share one corpus (libFuzzer's fork mode). QUILLMONT_FUZZ_SANITIZERS=undefined configures a new
+# build folder without AddressSanitizer: two to three times the inputs per second, but no memory or
+# leak checks, so only beside runs with it.
 set -euo pipefail
 
 length="${1:-60}"
@@ -49,6 +51,7 @@ if ! grep -q '^QUILLMONT_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null
         -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DQUILLMONT_BUILD_FUZZ=ON -DQUILLMONT_WERROR=OFF \
+        -DQUILLMONT_SANITIZERS="${QUILLMONT_FUZZ_SANITIZERS:-address,undefined}" \
         -DQUILLMONT_BUILD_TESTS=OFF -DQUILLMONT_BUILD_TOOLS=OFF -DQUILLMONT_BUILD_BENCH=OFF \
         "${launcher[@]}" > "$build/run-fuzz-configure.log" 2>&1 || { cat "$build/run-fuzz-configure.log"; exit 1; }
 fi

@@ -6,6 +6,7 @@
 #include "StateValidation.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -21,26 +22,47 @@ constexpr int levelViewChoices[] { 3, 6, 12, 24 };
 // come back from the normalised range a little above 12.
 constexpr double levelFitTolerance = 0.0001;
 
-/** Gives every ranged parameter a value: its default where the state has none. */
+/** Gives every ranged parameter a value: its default where the state has none. The parameter tree
+    connects a parameter to a child whose "id", read as text, is the parameter's ID, so that is how
+    the children are matched here (one pass over them). */
 void addMissingParameters (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
+    std::vector<juce::RangedAudioParameter*> ranged;
+    juce::StringArray rangedIds;
+
     for (auto* parameter : parameters)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (auto* rangedParameter = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            ranged.push_back (rangedParameter);
+            rangedIds.add (rangedParameter->getParameterID());
+        }
+    }
 
-        if (ranged == nullptr)
-            continue;
+    // The first child that carries each parameter's ID, in the order of ranged.
+    const qm::ParameterIdIndex index (rangedIds);
+    std::vector<juce::ValueTree> children (ranged.size());
 
-        const auto& range = ranged->getNormalisableRange();
+    for (const auto& child : state)
+    {
+        const auto i = index.indexOf (child[idProperty].toString());
+
+        if (i >= 0 && ! children[static_cast<size_t> (i)].isValid())
+            children[static_cast<size_t> (i)] = child;
+    }
+
+    for (size_t i = 0; i < ranged.size(); ++i)
+    {
+        const auto& range = ranged[i]->getNormalisableRange();
         const auto defaultValue = static_cast<double> (
-            range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getDefaultValue()))));
+            range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged[i]->getDefaultValue()))));
 
-        auto child = state.getChildWithProperty (idProperty, ranged->getParameterID());
+        auto& child = children[i];
 
         if (! child.isValid())
         {
             juce::ValueTree added (parameterType);
-            added.setProperty (idProperty, ranged->getParameterID(), nullptr);
+            added.setProperty (idProperty, ranged[i]->getParameterID(), nullptr);
             added.setProperty (valueProperty, defaultValue, nullptr);
             state.appendChild (added, nullptr);
         }
@@ -82,19 +104,17 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     const auto numBytes = static_cast<size_t> (sizeInBytes);
 
-    {
-        juce::MemoryInputStream stream (data, numBytes, false);
-
-        if (qm::isValidValueTreeStream (stream, 0) < 0)
-            return;
-    }
+    if (qm::isValidValueTreeData (data, numBytes) < 0)
+        return;
 
     auto state = juce::ValueTree::readFromData (data, numBytes);
 
     if (! state.isValid() || ! state.hasType (parameters.state.getType()))
         return;
 
-    qm::repairParameterValues (state, getParameterIDs());
+    // Built once, thread-safely, on first use.
+    static const qm::ParameterIdIndex parameterIdIndex (getParameterIDs());
+    qm::repairParameterValues (state, parameterIdIndex);
 
     if (! loadingPreset)
         exchangePresetLocks (qm::readIntProperty (state[presetLocksProperty]) & allPresetLocks);

@@ -66,9 +66,7 @@ namespace
         damaged blob silently, so that a damaged file is reported as a failed load. */
     bool isPresetBlob (const juce::MemoryBlock& blob, const juce::Identifier& stateType)
     {
-        juce::MemoryInputStream stream (blob, false);
-
-        return isValidValueTreeStream (stream, 0) == 1
+        return isValidValueTreeData (blob.getData(), blob.getSize()) == 1
                && juce::ValueTree::readFromData (blob.getData(), blob.getSize()).hasType (stateType);
     }
 } // namespace

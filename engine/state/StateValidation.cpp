@@ -1,5 +1,6 @@
 #include "StateValidation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,13 +26,51 @@ namespace
     constexpr juce::int64 intPayloadBytes = 4;
     constexpr juce::int64 wideNumberPayloadBytes = 8;
 
-    bool skipExactly (juce::InputStream& stream, juce::int64 numBytes)
+    /** The bytes under check and a read position, with the framework's stream semantics: reading
+        past the end yields zero bytes and leaves the position at the end. The checks run on this
+        rather than on an InputStream, whose virtual byte-by-byte reads cost more than the checks. */
+    struct ByteCursor
     {
-        if (numBytes < 0 || stream.getNumBytesRemaining() < numBytes)
-            return false;
+        const juce::uint8* data;
+        size_t size;
+        size_t position;
 
-        stream.skipNextBytes (numBytes);
-        return true;
+        bool isExhausted() const { return position >= size; }
+        size_t remaining() const { return isExhausted() ? 0 : size - position; }
+
+        juce::uint8 readByte() { return isExhausted() ? 0 : data[position++]; }
+
+        bool skipExactly (juce::int64 numBytes)
+        {
+            if (numBytes < 0 || static_cast<juce::uint64> (numBytes) > remaining())
+                return false;
+
+            position += static_cast<size_t> (numBytes);
+            return true;
+        }
+    };
+
+    /** Runs a check on the stream's remaining bytes, in place for a memory stream, and leaves the
+        stream where the check stopped reading. */
+    template <typename Check>
+    auto checkBytesOf (juce::InputStream& stream, Check&& check)
+    {
+        if (auto* memory = dynamic_cast<juce::MemoryInputStream*> (&stream))
+        {
+            ByteCursor cursor { static_cast<const juce::uint8*> (memory->getData()), memory->getDataSize(), static_cast<size_t> (memory->getPosition()) };
+            auto result = check (cursor);
+            memory->setPosition (static_cast<juce::int64> (cursor.position));
+            return result;
+        }
+
+        const auto start = stream.getPosition();
+        juce::MemoryBlock bytes;
+        stream.readIntoMemoryBlock (bytes);
+
+        ByteCursor cursor { static_cast<const juce::uint8*> (bytes.getData()), bytes.getSize(), 0 };
+        auto result = check (cursor);
+        stream.setPosition (start + static_cast<juce::int64> (cursor.position));
+        return result;
     }
 
     /** Reads a zero-terminated name as the framework's reader does (the end of the data ends it too).
@@ -39,30 +78,28 @@ namespace
         that is not valid UTF-8, or holds an overlong or a zero character, decodes to other text, and
         the framework's writer then writes other, possibly malformed, bytes, so that a state saved
         after the restore could not be restored again. */
-    std::optional<bool> readNameChecked (juce::InputStream& stream)
+    std::optional<bool> readNameChecked (ByteCursor& cursor)
     {
-        juce::MemoryOutputStream raw;
-        bool onlyAscii = true;
+        const auto* name = cursor.data + cursor.position;
+        const auto* terminator = static_cast<const juce::uint8*> (std::memchr (name, 0, cursor.remaining()));
+        const auto numBytes = terminator != nullptr ? static_cast<size_t> (terminator - name) : cursor.remaining();
 
-        for (;;)
-        {
-            const auto c = stream.readByte();
-
-            if (c == 0)
-                break;
-
-            raw.writeByte (c);
-            onlyAscii = onlyAscii && static_cast<juce::uint8> (c) < 0x80;
-        }
-
-        const auto numBytes = raw.getDataSize();
+        // Past the terminator, or to the end when the data ends the name.
+        cursor.position += terminator != nullptr ? numBytes + 1 : numBytes;
 
         // Plain ASCII decodes to itself; anything else must survive a decode and encode unchanged.
-        if (! onlyAscii)
+        // The decoder may look up to three bytes beyond a cut-off sequence, so it reads a copy
+        // that ends in zeros, as the framework's reader does.
+        if (std::any_of (name, name + numBytes, [] (juce::uint8 c)
+                         { return c >= 0x80; }))
         {
-            const auto text = raw.toUTF8();
+            constexpr size_t decoderLookahead = 4;
+            juce::HeapBlock<char> copy (numBytes + decoderLookahead, true);
+            std::memcpy (copy.get(), name, numBytes);
 
-            if (text.getNumBytesAsUTF8() != numBytes || std::memcmp (text.toRawUTF8(), raw.getData(), numBytes) != 0)
+            const juce::String text (juce::CharPointer_UTF8 (copy.get()), juce::CharPointer_UTF8 (copy.get() + numBytes));
+
+            if (text.getNumBytesAsUTF8() != numBytes || std::memcmp (text.toRawUTF8(), name, numBytes) != 0)
                 return std::nullopt;
         }
 
@@ -74,155 +111,180 @@ namespace
     {
         return static_cast<juce::uint32> (count) <= static_cast<juce::uint32> (maxValueTreeCount);
     }
+
+    std::optional<int> readCompressedInt (ByteCursor& cursor)
+    {
+        if (cursor.isExhausted())
+            return std::nullopt;
+
+        const auto sizeByte = cursor.readByte();
+        const int numBytes = sizeByte & compressedIntSizeMask;
+
+        if (numBytes > maxCompressedIntBytes || cursor.remaining() < static_cast<size_t> (numBytes))
+            return std::nullopt;
+
+        // Decoded here rather than by the framework's reader, whose negation of the most negative int
+        // is undefined; no writer produces that value, so it is refused.
+        juce::uint32 magnitude = 0;
+
+        for (int i = 0; i < numBytes; ++i)
+            magnitude |= static_cast<juce::uint32> (cursor.readByte()) << (8 * i);
+
+        const bool negative = (sizeByte & compressedIntNegativeBit) != 0;
+
+        if (magnitude > static_cast<juce::uint32> (std::numeric_limits<int>::max()))
+        {
+            if (negative)
+                return std::nullopt;
+
+            // The framework reads these as the negative int of the same bit pattern.
+            return static_cast<int> (static_cast<juce::int64> (magnitude) - (juce::int64 { 1 } << 32));
+        }
+
+        const auto value = static_cast<int> (magnitude);
+        return negative ? -value : value;
+    }
+
+    bool skipVar (ByteCursor& cursor, int depth)
+    {
+        if (depth > maxValueTreeDepth)
+            return false;
+
+        const auto numBytes = readCompressedInt (cursor);
+
+        if (! numBytes.has_value())
+            return false;
+
+        if (*numBytes <= 0)
+            return true;
+
+        if (cursor.isExhausted())
+            return false;
+
+        switch (cursor.readByte())
+        {
+            case intMarker:
+                return cursor.skipExactly (intPayloadBytes);
+
+            case boolTrueMarker:
+            case boolFalseMarker:
+                return true;
+
+            case doubleMarker:
+            case int64Marker:
+                return cursor.skipExactly (wideNumberPayloadBytes);
+
+            case arrayMarker:
+            {
+                const auto numElements = readCompressedInt (cursor);
+
+                // The reader counts a negative element count down past the most negative int.
+                if (! numElements.has_value() || *numElements < 0 || *numElements > maxValueTreeCount)
+                    return false;
+
+                for (int i = 0; i < *numElements; ++i)
+                    if (! skipVar (cursor, depth + 1))
+                        return false;
+
+                return true;
+            }
+
+            default:
+                return cursor.skipExactly (juce::int64 { *numBytes } - 1);
+        }
+    }
+
+    int checkTree (ByteCursor& cursor, int depth)
+    {
+        if (depth > maxValueTreeDepth)
+            return -1;
+
+        // The reader takes an empty type name as the end of the tree list; running out of data there
+        // is a cut-off stream, which would otherwise load as a tree without its remaining children.
+        if (cursor.isExhausted())
+            return -1;
+
+        const auto typeNameEmpty = readNameChecked (cursor);
+
+        if (! typeNameEmpty.has_value())
+            return -1;
+
+        if (*typeNameEmpty)
+            return 0;
+
+        const auto numProperties = readCompressedInt (cursor);
+
+        if (! numProperties.has_value() || ! isCountWithinLimit (*numProperties))
+            return -1;
+
+        for (int i = 0; i < *numProperties; ++i)
+        {
+            if (cursor.isExhausted())
+                return -1;
+
+            const auto nameEmpty = readNameChecked (cursor);
+
+            if (! nameEmpty.has_value() || *nameEmpty)
+                return -1;
+
+            const auto valueStart = cursor.position;
+            const auto valueSize = readCompressedInt (cursor);
+
+            if (! valueSize.has_value() || *valueSize < 0 || cursor.remaining() < static_cast<size_t> (*valueSize))
+                return -1;
+
+            const auto payloadStart = cursor.position;
+            cursor.position = valueStart;
+
+            if (! skipVar (cursor, 0) || cursor.position != payloadStart + static_cast<size_t> (*valueSize))
+                return -1;
+        }
+
+        const auto numChildren = readCompressedInt (cursor);
+
+        if (! numChildren.has_value() || ! isCountWithinLimit (*numChildren))
+            return -1;
+
+        for (int i = 0; i < *numChildren; ++i)
+        {
+            const auto child = checkTree (cursor, depth + 1);
+
+            if (child < 0)
+                return -1;
+
+            if (child == 0)
+                break;
+        }
+
+        return 1;
+    }
 } // namespace
 
 std::optional<int> readCompressedIntChecked (juce::InputStream& stream)
 {
-    if (stream.getNumBytesRemaining() < 1)
-        return std::nullopt;
-
-    const auto sizeByte = static_cast<juce::uint8> (stream.readByte());
-    const int numBytes = sizeByte & compressedIntSizeMask;
-
-    if (numBytes > maxCompressedIntBytes || stream.getNumBytesRemaining() < numBytes)
-        return std::nullopt;
-
-    // Decoded here rather than by the framework's reader, whose negation of the most negative int is
-    // undefined; no writer produces that value, so it is refused.
-    juce::uint32 magnitude = 0;
-
-    for (int i = 0; i < numBytes; ++i)
-        magnitude |= static_cast<juce::uint32> (static_cast<juce::uint8> (stream.readByte())) << (8 * i);
-
-    const bool negative = (sizeByte & compressedIntNegativeBit) != 0;
-
-    if (magnitude > static_cast<juce::uint32> (std::numeric_limits<int>::max()))
-    {
-        if (negative)
-            return std::nullopt;
-
-        // The framework reads these as the negative int of the same bit pattern.
-        return static_cast<int> (static_cast<juce::int64> (magnitude) - (juce::int64 { 1 } << 32));
-    }
-
-    const auto value = static_cast<int> (magnitude);
-    return negative ? -value : value;
+    return checkBytesOf (stream, [] (ByteCursor& cursor)
+                         { return readCompressedInt (cursor); });
 }
 
 bool skipVarChecked (juce::InputStream& stream, int depth)
 {
-    if (depth > maxValueTreeDepth)
-        return false;
-
-    const auto numBytes = readCompressedIntChecked (stream);
-
-    if (! numBytes.has_value())
-        return false;
-
-    if (*numBytes <= 0)
-        return true;
-
-    if (stream.getNumBytesRemaining() < 1)
-        return false;
-
-    switch (static_cast<juce::uint8> (stream.readByte()))
-    {
-        case intMarker:
-            return skipExactly (stream, intPayloadBytes);
-
-        case boolTrueMarker:
-        case boolFalseMarker:
-            return true;
-
-        case doubleMarker:
-        case int64Marker:
-            return skipExactly (stream, wideNumberPayloadBytes);
-
-        case arrayMarker:
-        {
-            const auto numElements = readCompressedIntChecked (stream);
-
-            // The reader counts a negative element count down past the most negative int.
-            if (! numElements.has_value() || *numElements < 0 || *numElements > maxValueTreeCount)
-                return false;
-
-            for (int i = 0; i < *numElements; ++i)
-                if (! skipVarChecked (stream, depth + 1))
-                    return false;
-
-            return true;
-        }
-
-        default:
-            return skipExactly (stream, juce::int64 { *numBytes } - 1);
-    }
+    return checkBytesOf (stream, [depth] (ByteCursor& cursor)
+                         { return skipVar (cursor, depth); });
 }
 
 int isValidValueTreeStream (juce::InputStream& stream, int depth)
 {
-    if (depth > maxValueTreeDepth)
+    return checkBytesOf (stream, [depth] (ByteCursor& cursor)
+                         { return checkTree (cursor, depth); });
+}
+
+int isValidValueTreeData (const void* data, size_t size)
+{
+    if (data == nullptr)
         return -1;
 
-    // The reader takes an empty type name as the end of the tree list; running out of data there is
-    // a cut-off stream, which would otherwise load as a tree without its remaining children.
-    if (stream.isExhausted())
-        return -1;
-
-    const auto typeNameEmpty = readNameChecked (stream);
-
-    if (! typeNameEmpty.has_value())
-        return -1;
-
-    if (*typeNameEmpty)
-        return 0;
-
-    const auto numProperties = readCompressedIntChecked (stream);
-
-    if (! numProperties.has_value() || ! isCountWithinLimit (*numProperties))
-        return -1;
-
-    for (int i = 0; i < *numProperties; ++i)
-    {
-        if (stream.isExhausted())
-            return -1;
-
-        const auto nameEmpty = readNameChecked (stream);
-
-        if (! nameEmpty.has_value() || *nameEmpty)
-            return -1;
-
-        const auto valueStart = stream.getPosition();
-        const auto valueSize = readCompressedIntChecked (stream);
-
-        if (! valueSize.has_value() || *valueSize < 0 || stream.getNumBytesRemaining() < *valueSize)
-            return -1;
-
-        const auto payloadStart = stream.getPosition();
-
-        if (! stream.setPosition (valueStart) || ! skipVarChecked (stream, 0))
-            return -1;
-
-        if (stream.getPosition() != payloadStart + *valueSize)
-            return -1;
-    }
-
-    const auto numChildren = readCompressedIntChecked (stream);
-
-    if (! numChildren.has_value() || ! isCountWithinLimit (*numChildren))
-        return -1;
-
-    for (int i = 0; i < *numChildren; ++i)
-    {
-        const auto child = isValidValueTreeStream (stream, depth + 1);
-
-        if (child < 0)
-            return -1;
-
-        if (child == 0)
-            break;
-    }
-
-    return 1;
+    ByteCursor cursor { static_cast<const juce::uint8*> (data), size, 0 };
+    return checkTree (cursor, 0);
 }
 
 int readIntProperty (const juce::var& value)
@@ -282,14 +344,68 @@ bool isUsableParameterValue (const juce::var& value)
     return false;
 }
 
+namespace
+{
+    /** A hash that agrees with the framework's text comparison, which compares decoded characters
+        up to the first zero one: text with a stray byte that decodes to zero (a lone continuation
+        byte) compares equal to the text before it, and the parameter tree takes it for that ID. */
+    juce::int64 hashOfText (const juce::String& text)
+    {
+        // The multiplier of the framework's own string hashes.
+        constexpr juce::uint64 multiplier = 101;
+        juce::uint64 hash = 0;
+
+        for (auto p = text.getCharPointer();;)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c == 0)
+                return static_cast<juce::int64> (hash);
+
+            hash = hash * multiplier + static_cast<juce::uint64> (c);
+        }
+    }
+} // namespace
+
+ParameterIdIndex::ParameterIdIndex (const juce::StringArray& parameterIds) :
+    ids (parameterIds)
+{
+    hashes.reserve (static_cast<size_t> (ids.size()));
+
+    for (const auto& id : ids)
+        hashes.push_back (hashOfText (id));
+}
+
+int ParameterIdIndex::indexOf (const juce::String& id) const
+{
+    const auto hash = hashOfText (id);
+
+    for (size_t i = 0; i < hashes.size(); ++i)
+        if (hashes[i] == hash && ids[static_cast<int> (i)] == id)
+            return static_cast<int> (i);
+
+    return -1;
+}
+
 void repairParameterValues (juce::ValueTree& state, const juce::StringArray& parameterIds)
+{
+    repairParameterValues (state, ParameterIdIndex (parameterIds));
+}
+
+void repairParameterValues (juce::ValueTree& state, const ParameterIdIndex& index)
 {
     // From the last child to the first, so that removing one leaves the rest to visit.
     for (int i = state.getNumChildren(); --i >= 0;)
     {
         auto child = state.getChild (i);
+
+        // The framework's conversion of a NaN to text is undefined, and the parameter tree reads
+        // every child's ID as text; a NaN names no parameter, so the ID goes.
+        if (const auto& id = child[idProperty]; id.isDouble() && std::isnan (static_cast<double> (id)))
+            child.removeProperty (idProperty, nullptr);
+
         const auto isParameter = child.hasType (parameterType);
-        const auto carriesParameterId = parameterIds.contains (child[idProperty].toString());
+        const auto carriesParameterId = index.indexOf (child[idProperty].toString()) >= 0;
 
         if (isParameter && ! carriesParameterId)
             state.removeChild (i, nullptr);

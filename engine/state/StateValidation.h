@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+#include <vector>
 
 namespace qm
 {
@@ -25,6 +26,9 @@ namespace qm
 */
 int isValidValueTreeStream (juce::InputStream& stream, int depth);
 
+/** isValidValueTreeStream on a whole blob in memory, as the framework's readFromData reads it. */
+int isValidValueTreeData (const void* data, size_t size);
+
 /** Reads a compressed int, or nothing when it is cut off or has more than 4 magnitude bytes. */
 std::optional<int> readCompressedIntChecked (juce::InputStream& stream);
 
@@ -36,13 +40,34 @@ bool skipVarChecked (juce::InputStream& stream, int depth);
     a finite number. */
 bool isUsableParameterValue (const juce::var& value);
 
+/** Finds an ID among a fixed list of parameter IDs by its hash first, and compares text only where
+    the hashes agree: a state's children are matched to the parameters without comparing each
+    child's ID with every parameter's. IDs match as the framework's text comparison (and so the
+    parameter tree) matches them. */
+class ParameterIdIndex
+{
+public:
+    explicit ParameterIdIndex (const juce::StringArray& parameterIds);
+
+    /** The index of id in the list, or -1. */
+    int indexOf (const juce::String& id) const;
+
+private:
+    juce::StringArray ids;
+    std::vector<juce::int64> hashes;
+};
+
 /** The value repairs of a state tree read from a blob, before defaults are added for missing
     parameters. In this order:
+    - removes every "id" that is a NaN: the framework's conversion of it to text is undefined;
     - removes every unusable "value" (see isUsableParameterValue) from the "PARAM" children and from
       every other child whose "id", read as text, is one of parameterIds: the framework's parameter
       tree takes any child with a parameter's ID for that parameter's, whatever its type;
     - removes the "PARAM" children whose "id" is none of parameterIds. Other children stay.
     Afterwards no value that the parameter tree reads for a parameter is non-finite. */
+void repairParameterValues (juce::ValueTree& state, const ParameterIdIndex& parameterIds);
+
+/** repairParameterValues with an index built for this call. */
 void repairParameterValues (juce::ValueTree& state, const juce::StringArray& parameterIds);
 
 static constexpr int maxValueTreeDepth = 16;

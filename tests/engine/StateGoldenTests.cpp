@@ -7,6 +7,7 @@
 
 #include "StateTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -112,6 +113,8 @@ struct DamagedFile
     const char* fileName;
     const char* damagedId;
     std::function<void (juce::ValueTree& state)> damage;
+    // Bytes the framework's writer would not write, patched into the written blob.
+    std::function<void (juce::MemoryBlock& blob)> patch = {};
 };
 
 void PrintTo (const DamagedFile& value, std::ostream* os) { *os << value.fileName; }
@@ -121,6 +124,24 @@ const DamagedFile damagedFiles[] {
     // children by their ID alone, and the last match wins.
     { "state-damaged-nan-in-foreign-child.bin", "Width 2", [] (juce::ValueTree& state)
       { state.appendChild (juce::ValueTree ("x7Qv", { { "id", "Width 2" }, { "value", std::numeric_limits<double>::quiet_NaN() } }), nullptr); } },
+    // The same behind an ID with a lone continuation byte at its end: the framework's text
+    // comparison decodes that byte as the end of the text, so the child still counts as "Width 2"'s.
+    // The writer would drop the byte, so it replaces the placeholder "~" in the written blob.
+    { "state-damaged-nan-behind-stray-byte-in-id.bin", "Width 2", [] (juce::ValueTree& state)
+      { state.appendChild (juce::ValueTree ("x7Qv", { { "id", "Width 2~" }, { "value", std::numeric_limits<double>::quiet_NaN() } }), nullptr); },
+      [] (juce::MemoryBlock& blob)
+      {
+          constexpr char placeholder[] = "Width 2~";
+          constexpr auto placeholderLength = sizeof (placeholder) - 1;
+          constexpr juce::uint8 loneContinuationByte = 0x80;
+
+          auto* begin = static_cast<char*> (blob.getData());
+          auto* end = begin + blob.getSize();
+          auto* found = std::search (begin, end, placeholder, placeholder + placeholderLength);
+
+          if (found != end)
+              found[placeholderLength - 1] = static_cast<char> (loneContinuationByte);
+      } },
 };
 
 juce::MemoryBlock makeDamagedState (const DamagedFile& damaged)
@@ -132,7 +153,12 @@ juce::MemoryBlock makeDamagedState (const DamagedFile& damaged)
 
     juce::MemoryOutputStream stream;
     tree.writeToStream (stream);
-    return stream.getMemoryBlock();
+    auto blob = stream.getMemoryBlock();
+
+    if (damaged.patch)
+        damaged.patch (blob);
+
+    return blob;
 }
 
 class StateGolden : public ::testing::TestWithParam<GoldenFile>

@@ -542,6 +542,22 @@ TEST_F (StateRepairs, UnknownParametersGoOtherChildrenStay)
     }
 }
 
+TEST_F (StateRepairs, AnIdThatIsNotANumberGoes)
+{
+    // Read as text by the parameter tree, a NaN ID would be undefined behaviour in the framework.
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    auto state = freshStateTree();
+    state.appendChild (juce::ValueTree ("Editor", { { "id", nan }, { "zoom", 1.5 } }), nullptr);
+    state.appendChild (juce::ValueTree ("PARAM", { { "id", nan }, { "value", 1.0 } }), nullptr);
+
+    qm::repairParameterValues (state, QuillmontAudioProcessor::getParameterIDs());
+
+    EXPECT_EQ (state.getNumChildren(), qm::numParameters + 1);
+    const auto editor = state.getChildWithName ("Editor");
+    EXPECT_FALSE (editor.hasProperty ("id"));
+    EXPECT_TRUE (editor.hasProperty ("zoom"));
+}
+
 TEST_F (StateRepairs, MissingParametersTakeTheirDefaults)
 {
     auto state = freshStateTree();
