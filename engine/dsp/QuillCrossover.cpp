@@ -216,11 +216,12 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
 
     resizeZeroed (fftScratch, 2 * fftSize);
 
-    for (size_t f = 0; f < numSplits; ++f)
-    {
-        resizeZeroed (accumulators[f], 2 * fftSize);
-        resizeZeroed (pendingAccumulators[f], 2 * fftSize);
-    }
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t f = 0; f < numSplits; ++f)
+        {
+            resizeZeroed (accumulators[c][f], 2 * fftSize);
+            resizeZeroed (pendingAccumulators[c][f], 2 * fftSize);
+        }
 
     resizeZeroed (designSpectrum, 2 * designSize);
     resizeZeroed (designTaps, firLength);

@@ -212,7 +212,10 @@ private:
     void designLinearPhase (int bank, float f1, float f2, float f3);
     void processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
     void processLinearPhaseBlock();
-    void convolvePartitions (int channel, int bank, std::array<AlignedFloats, numSplits>& destination);
+    /** The three filter outputs of each channel, as spectra and then as samples B .. 2 B - 1. */
+    using ChannelAccumulators = std::array<std::array<AlignedFloats, numSplits>, 2>;
+
+    void convolvePartitions (int bank, ChannelAccumulators& destination);
     float* filterSpectrum (int bank, int filter, int partition) noexcept;
 
     //==============================================================================
@@ -239,7 +242,7 @@ private:
     /** The linear-phase path always runs both channels. */
     static constexpr int numChannels = 2;
     AlignedFloats fftScratch;
-    std::array<AlignedFloats, numSplits> accumulators, pendingAccumulators;
+    ChannelAccumulators accumulators, pendingAccumulators;
     std::vector<float> designSpectrum, designTaps;
 
     std::atomic<int> activeBank { 0 };

@@ -34,40 +34,43 @@ namespace
     }
 
     //==============================================================================
-    // The complex multiply-accumulate of the convolution, four or eight bins per step. Every bin computes
-    // exactly re = xr hr - xi hi and im = xi hr + xr hi (as hr xr + hi (-xi) and hi xr + hr xi:
-    // the same products, negation and sums) and adds it to its accumulator in partition order, so
-    // the result does not depend on the vector width.
+    // The complex multiply-accumulate of the convolution for both channels at once, so that each
+    // filter spectrum is loaded once for the two. Four or eight bins per step; every bin computes
+    // exactly re = xr hr - xi hi and im = xi hr + xr hi (as hr xr + hi (-xi) and hi xr + hr xi: the
+    // same products, negation and sums) and adds it to its accumulator in partition order, so the
+    // result does not depend on the vector width and both channels round alike.
     constexpr int binsPerStep = 4;
+    constexpr int numConvolvedChannels = 2;
 
     struct SpectrumSet
     {
-        const float* inputs[32];
+        const float* inputs[numConvolvedChannels][32];
         const float* filters[3][32];
-        float* accumulators[3];
+        float* accumulators[numConvolvedChannels][3];
         int numPartitions, numBins;
     };
 
     // Bins one at a time, in the same summation order as the vector path.
     inline void multiplyAccumulateBins (const SpectrumSet& set, int firstBin, int endBin)
     {
-        for (int k = firstBin; k < endBin; ++k)
-            for (int f = 0; f < 3; ++f)
-            {
-                float re = 0.0f, im = 0.0f;
-
-                for (int p = 0; p < set.numPartitions; ++p)
+        for (int c = 0; c < numConvolvedChannels; ++c)
+            for (int k = firstBin; k < endBin; ++k)
+                for (int f = 0; f < 3; ++f)
                 {
-                    const auto xr = set.inputs[p][2 * k], xi = set.inputs[p][2 * k + 1];
-                    const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
-                    const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
-                    re = p == 0 ? pr : re + pr;
-                    im = p == 0 ? pi : im + pi;
-                }
+                    float re = 0.0f, im = 0.0f;
 
-                set.accumulators[f][2 * k] = re;
-                set.accumulators[f][2 * k + 1] = im;
-            }
+                    for (int p = 0; p < set.numPartitions; ++p)
+                    {
+                        const auto xr = set.inputs[c][p][2 * k], xi = set.inputs[c][p][2 * k + 1];
+                        const auto hr = set.filters[f][p][2 * k], hi = set.filters[f][p][2 * k + 1];
+                        const auto pr = xr * hr - xi * hi, pi = xi * hr + xr * hi;
+                        re = p == 0 ? pr : re + pr;
+                        im = p == 0 ? pi : im + pi;
+                    }
+
+                    set.accumulators[c][f][2 * k] = re;
+                    set.accumulators[c][f][2 * k + 1] = im;
+                }
     }
 
 // Vector extensions (GCC and clang); other compilers take the scalar loop below. Values pass by
@@ -115,22 +118,30 @@ namespace
 
         for (int k = 0; k < vectorBins; k += bins)
         {
-            Floats acc[3], x, h, xr, xi, hSwapped;
+            Floats acc[numConvolvedChannels][3], x, h, xr[numConvolvedChannels], xi[numConvolvedChannels], hSwapped;
 
-            // Each input spectrum is split once and shared by the three filters. The first
-            // partition writes, the others add, so the accumulators need no clearing.
+            // Each input spectrum is split once and shared by the three filters, and each filter
+            // spectrum by the two channels. The first partition writes, the others add, so the
+            // accumulators need no clearing.
             const auto accumulate = [&] (int p, bool first)
             {
-                std::memcpy (&x, set.inputs[p] + 2 * k, sizeof (x));
-                splitComplex (x, xr, xi);
-                xi = xi * negateReal;
+                for (int c = 0; c < numConvolvedChannels; ++c)
+                {
+                    std::memcpy (&x, set.inputs[c][p] + 2 * k, sizeof (x));
+                    splitComplex (x, xr[c], xi[c]);
+                    xi[c] = xi[c] * negateReal;
+                }
 
                 for (int f = 0; f < 3; ++f)
                 {
                     std::memcpy (&h, set.filters[f][p] + 2 * k, sizeof (h));
                     swapPairs (h, hSwapped);
-                    const Floats product = h * xr + hSwapped * xi;
-                    acc[f] = first ? product : acc[f] + product;
+
+                    for (int c = 0; c < numConvolvedChannels; ++c)
+                    {
+                        const Floats product = h * xr[c] + hSwapped * xi[c];
+                        acc[c][f] = first ? product : acc[c][f] + product;
+                    }
                 }
             };
 
@@ -139,8 +150,9 @@ namespace
             for (int p = 1; p < set.numPartitions; ++p)
                 accumulate (p, false);
 
-            for (int f = 0; f < 3; ++f)
-                std::memcpy (set.accumulators[f] + 2 * k, &acc[f], sizeof (acc[f]));
+            for (int c = 0; c < numConvolvedChannels; ++c)
+                for (int f = 0; f < 3; ++f)
+                    std::memcpy (set.accumulators[c][f] + 2 * k, &acc[c][f], sizeof (acc[c][f]));
         }
 
         multiplyAccumulateBins (set, vectorBins, set.numBins);
@@ -347,12 +359,11 @@ void QuillCrossover::processLinearPhase (const float* const* input, juce::AudioB
     }
 }
 
-void QuillCrossover::convolvePartitions (int channel,
-                                         int bank,
-                                         std::array<AlignedFloats, numSplits>& destination)
+void QuillCrossover::convolvePartitions (int bank, ChannelAccumulators& destination)
 {
     SpectrumSet set;
-    jassert (numPartitions <= static_cast<int> (std::size (set.inputs)));
+    jassert (numPartitions <= static_cast<int> (std::size (set.filters[0])));
+    static_assert (numChannels == numConvolvedChannels);
     set.numPartitions = numPartitions;
     set.numBins = fftSize / 2 + 1;
 
@@ -360,14 +371,17 @@ void QuillCrossover::convolvePartitions (int channel,
     for (int p = 0; p < numPartitions; ++p)
     {
         const auto slot = (spectrumPos - p + numPartitions) % numPartitions;
-        set.inputs[p] = inputSpectra.data() + (channel * numPartitions + slot) * spectrumSize;
+
+        for (int c = 0; c < numChannels; ++c)
+            set.inputs[c][p] = inputSpectra.data() + (c * numPartitions + slot) * spectrumSize;
 
         for (int f = 0; f < numSplits; ++f)
             set.filters[f][p] = filterSpectrum (bank, f, p);
     }
 
-    for (int f = 0; f < numSplits; ++f)
-        set.accumulators[f] = destination[static_cast<size_t> (f)].data();
+    for (size_t c = 0; c < numChannels; ++c)
+        for (size_t f = 0; f < numSplits; ++f)
+            set.accumulators[c][f] = destination[c][f].data();
 
     if (cpuHasWidestVectors())
         multiplyAccumulateWidest (set);
@@ -381,13 +395,14 @@ void QuillCrossover::convolvePartitions (int channel,
     const auto B = static_cast<int> (blockSize);
     const auto scale = 1.0f / static_cast<float> (fftSize);
 
-    for (auto* a : set.accumulators)
-    {
-        fft->inverse (a, fftScratch.data());
+    for (auto& channel : set.accumulators)
+        for (auto* a : channel)
+        {
+            fft->inverse (a, fftScratch.data());
 
-        for (int k = B; k < 2 * B; ++k)
-            a[k] = fftScratch[static_cast<size_t> (k)] * scale;
-    }
+            for (int k = B; k < 2 * B; ++k)
+                a[k] = fftScratch[static_cast<size_t> (k)] * scale;
+        }
 }
 
 void QuillCrossover::processLinearPhaseBlock()
@@ -398,31 +413,29 @@ void QuillCrossover::processLinearPhaseBlock()
 
     const auto pending = bankPending.load();
     const auto bank = activeBank.load();
-    auto startPos = dryPos;
 
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto ch = static_cast<size_t> (c);
-        auto& block = inputBlocks[ch];
-
-        fft->forward (block.data(), fftScratch.data());
+        fft->forward (inputBlocks[static_cast<size_t> (c)].data(), fftScratch.data());
         std::copy (fftScratch.begin(),
                    fftScratch.begin() + spectrumSize,
                    inputSpectra.begin() + (c * numPartitions + spectrumPos) * spectrumSize);
+    }
 
-        convolvePartitions (c, bank, accumulators);
+    convolvePartitions (bank, accumulators);
 
-        // Takeover: one block that moves linearly from the old filters to the new ones and ends
-        // fully on the new ones. Each band stays a difference of filter outputs, so the band sum
-        // is the delayed input throughout.
-        if (pending)
-        {
-            convolvePartitions (c, 1 - bank, pendingAccumulators);
+    // Takeover: one block that moves linearly from the old filters to the new ones and ends fully
+    // on the new ones. Each band stays a difference of filter outputs, so the band sum is the
+    // delayed input throughout.
+    if (pending)
+    {
+        convolvePartitions (1 - bank, pendingAccumulators);
 
+        for (size_t c = 0; c < numChannels; ++c)
             for (size_t f = 0; f < numSplits; ++f)
             {
-                auto* current = accumulators[f].data() + B;
-                const auto* next = pendingAccumulators[f].data() + B;
+                auto* current = accumulators[c][f].data() + B;
+                const auto* next = pendingAccumulators[c][f].data() + B;
 
                 for (int k = 0; k < B; ++k)
                 {
@@ -430,11 +443,17 @@ void QuillCrossover::processLinearPhaseBlock()
                     current[k] += weight * (next[k] - current[k]);
                 }
             }
-        }
+    }
 
-        const auto* y0 = accumulators[0].data() + B;
-        const auto* y1 = accumulators[1].data() + B;
-        const auto* y2 = accumulators[2].data() + B;
+    const auto startPos = dryPos;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto ch = static_cast<size_t> (c);
+        auto& block = inputBlocks[ch];
+        const auto* y0 = accumulators[ch][0].data() + B;
+        const auto* y1 = accumulators[ch][1].data() + B;
+        const auto* y2 = accumulators[ch][2].data() + B;
         auto* ring = dryRings[ch].data();
         const auto* newest = block.data() + B;
         auto& out = bandBlocks[ch];
