@@ -215,6 +215,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     }
 
     resizeZeroed (fftScratch, 2 * fftSize);
+    resizeZeroed (pairSpectrum, 2 * fftSize);
 
     for (size_t c = 0; c < 2; ++c)
         for (size_t f = 0; f < numSplits; ++f)

@@ -197,10 +197,14 @@ private:
         void forward (const float* input, float* spectrum) const noexcept;
         /** size / 2 + 1 complex bins to size real samples; the spectrum is overwritten. */
         void inverse (float* spectrum, float* output) const noexcept;
+        /** size complex bins to size complex samples, interleaved; the spectrum is kept. Two real
+            signals' spectra combined as first + i second come back as first + i second. */
+        void inverseComplex (const float* spectrum, float* output) const noexcept;
 
     private:
         void* forwardPlan = nullptr;
         void* inversePlan = nullptr;
+        void* inverseComplexPlan = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (AudioTransform)
     };
@@ -241,7 +245,7 @@ private:
     int blockFill = 0;
     /** The linear-phase path always runs both channels. */
     static constexpr int numChannels = 2;
-    AlignedFloats fftScratch;
+    AlignedFloats fftScratch, pairSpectrum;
     ChannelAccumulators accumulators, pendingAccumulators;
     std::vector<float> designSpectrum, designTaps;
 

@@ -217,16 +217,19 @@ QuillCrossover::AudioTransform::AudioTransform (int order)
 
     // Planned on aligned scratch arrays: the plans may use FFTW's aligned vector code, and run on
     // any buffer with the same alignment later.
-    AlignedFloats real (static_cast<size_t> (size)), complex (static_cast<size_t> (size + 2));
-    forwardPlan = fftwf_plan_dft_r2c_1d (size, real.data(), reinterpret_cast<fftwf_complex*> (complex.data()), FFTW_ESTIMATE);
-    inversePlan = fftwf_plan_dft_c2r_1d (size, reinterpret_cast<fftwf_complex*> (complex.data()), real.data(), FFTW_ESTIMATE);
-    jassert (forwardPlan != nullptr && inversePlan != nullptr);
+    AlignedFloats real (static_cast<size_t> (size)), complex (static_cast<size_t> (2 * size)), complexOut (static_cast<size_t> (2 * size));
+    auto* const bins = reinterpret_cast<fftwf_complex*> (complex.data());
+    forwardPlan = fftwf_plan_dft_r2c_1d (size, real.data(), bins, FFTW_ESTIMATE);
+    inversePlan = fftwf_plan_dft_c2r_1d (size, bins, real.data(), FFTW_ESTIMATE);
+    inverseComplexPlan = fftwf_plan_dft_1d (size, bins, reinterpret_cast<fftwf_complex*> (complexOut.data()), FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    jassert (forwardPlan != nullptr && inversePlan != nullptr && inverseComplexPlan != nullptr);
 }
 
 QuillCrossover::AudioTransform::~AudioTransform()
 {
     fftwf_destroy_plan (static_cast<fftwf_plan> (forwardPlan));
     fftwf_destroy_plan (static_cast<fftwf_plan> (inversePlan));
+    fftwf_destroy_plan (static_cast<fftwf_plan> (inverseComplexPlan));
 }
 
 void QuillCrossover::AudioTransform::forward (const float* input, float* spectrum) const noexcept
@@ -243,6 +246,16 @@ void QuillCrossover::AudioTransform::inverse (float* spectrum, float* output) co
 {
     jassert (fftwf_alignment_of (spectrum) == 0 && fftwf_alignment_of (output) == 0);
     fftwf_execute_dft_c2r (static_cast<fftwf_plan> (inversePlan), reinterpret_cast<fftwf_complex*> (spectrum), output);
+}
+
+void QuillCrossover::AudioTransform::inverseComplex (const float* spectrum, float* output) const noexcept
+{
+    jassert (fftwf_alignment_of (const_cast<float*> (spectrum)) == 0 && fftwf_alignment_of (output) == 0);
+
+    // Planned with FFTW_PRESERVE_INPUT, so the cast is safe.
+    fftwf_execute_dft (static_cast<fftwf_plan> (inverseComplexPlan),
+                       reinterpret_cast<fftwf_complex*> (const_cast<float*> (spectrum)),
+                       reinterpret_cast<fftwf_complex*> (output));
 }
 
 //==============================================================================
@@ -391,18 +404,48 @@ void QuillCrossover::convolvePartitions (int bank, ChannelAccumulators& destinat
         multiplyAccumulateBaseline (set);
 
     // Overlap-save keeps samples B .. 2 B - 1 of each inverse transform, scaled by 1 / N, at the
-    // same place in the accumulator (whose spectrum is used up by then).
+    // same place in the accumulator (whose spectrum is used up by then). The first two filters'
+    // outputs share one complex transform: with Y0 = a + i b and Y1 = c + i d, the spectrum of
+    // y0 + i y1 is (a - d) + i (b + c) at bin k and (a + d) + i (c - b) at bin N - k. Bins 0 and N / 2
+    // of a real signal are real, as the real inverse transform takes them.
     const auto B = static_cast<int> (blockSize);
-    const auto scale = 1.0f / static_cast<float> (fftSize);
+    const auto N = fftSize;
+    const auto scale = 1.0f / static_cast<float> (N);
 
     for (auto& channel : set.accumulators)
-        for (auto* a : channel)
-        {
-            fft->inverse (a, fftScratch.data());
+    {
+        auto* const y0 = channel[0];
+        auto* const y1 = channel[1];
+        auto* const pair = pairSpectrum.data();
 
-            for (int k = B; k < 2 * B; ++k)
-                a[k] = fftScratch[static_cast<size_t> (k)] * scale;
+        pair[0] = y0[0];
+        pair[1] = y1[0];
+        pair[N] = y0[N];
+        pair[N + 1] = y1[N];
+
+        for (int k = 1; k < N / 2; ++k)
+        {
+            const auto a = y0[2 * k], b = y0[2 * k + 1], c = y1[2 * k], d = y1[2 * k + 1];
+            pair[2 * k] = a - d;
+            pair[2 * k + 1] = b + c;
+            pair[2 * (N - k)] = a + d;
+            pair[2 * (N - k) + 1] = c - b;
         }
+
+        fft->inverseComplex (pair, fftScratch.data());
+
+        for (int k = B; k < 2 * B; ++k)
+        {
+            y0[k] = fftScratch[static_cast<size_t> (2 * k)] * scale;
+            y1[k] = fftScratch[static_cast<size_t> (2 * k + 1)] * scale;
+        }
+
+        auto* const y2 = channel[2];
+        fft->inverse (y2, fftScratch.data());
+
+        for (int k = B; k < 2 * B; ++k)
+            y2[k] = fftScratch[static_cast<size_t> (k)] * scale;
+    }
 }
 
 void QuillCrossover::processLinearPhaseBlock()
