@@ -4,6 +4,7 @@
 #include "QuillCrossover.h"
 
 #include "CpuFeatures.h"
+#include "RingCopy.h"
 
 #include <fftw3.h>
 
@@ -488,8 +489,6 @@ void QuillCrossover::processLinearPhaseBlock()
             }
     }
 
-    const auto startPos = dryPos;
-
     for (int c = 0; c < numChannels; ++c)
     {
         const auto ch = static_cast<size_t> (c);
@@ -497,28 +496,29 @@ void QuillCrossover::processLinearPhaseBlock()
         const auto* y0 = accumulators[ch][0].data() + B;
         const auto* y1 = accumulators[ch][1].data() + B;
         const auto* y2 = accumulators[ch][2].data() + B;
-        auto* ring = dryRings[ch].data();
-        const auto* newest = block.data() + B;
+        auto* const dry = fftScratch.data();
         auto& out = bandBlocks[ch];
-        auto pos = startPos;
+        auto* const out0 = out[0].data();
+        auto* const out1 = out[1].data();
+        auto* const out2 = out[2].data();
+        auto* const out3 = out[3].data();
+
+        // Both channels start from the same ring position.
+        pushAndReadDelayed (dryRings[ch].data(), dryMask, dryPos, block.data() + B, dry, B, L);
 
         for (int k = 0; k < B; ++k)
         {
-            pos = (pos + 1) & dryMask;
-            ring[pos] = newest[k];
-            const auto dry = ring[(pos - L) & dryMask];
-
-            out[0][static_cast<size_t> (k)] = y0[k];
-            out[1][static_cast<size_t> (k)] = y1[k] - y0[k];
-            out[2][static_cast<size_t> (k)] = y2[k] - y1[k];
-            out[3][static_cast<size_t> (k)] = dry - y2[k];
+            out0[k] = y0[k];
+            out1[k] = y1[k] - y0[k];
+            out2[k] = y2[k] - y1[k];
+            out3[k] = dry[k] - y2[k];
         }
-
-        dryPos = pos;
 
         // The gathered block becomes the history half of the next FFT frame.
         std::copy (block.begin() + B, block.begin() + N, block.begin());
     }
+
+    dryPos = (dryPos + B) & dryMask;
 
     spectrumPos = (spectrumPos + 1) % numPartitions;
 

@@ -3,6 +3,7 @@
 // except prepareToPlay and the sizing helpers runs on the audio thread: no lock, no allocation.
 
 #include "QuillmontAudioProcessor.h"
+#include "RingCopy.h"
 
 #include <cmath>
 #include <cstdint>
@@ -476,19 +477,13 @@ void QuillmontAudioProcessor::readDryDelay (const float* left, const float* righ
     const float* inputs[] { left, right };
 
     for (int channel = 0; channel < 2; ++channel)
-    {
-        auto* ring = dryDelay[toIndex (channel)].data();
-        const auto* input = inputs[channel];
-        auto* dry = dryBuffer.getWritePointer (channel);
-        auto pos = dryDelayWritePos;
-
-        for (int i = 0; i < n; ++i)
-        {
-            pos = (pos + 1) & dryDelayMask;
-            ring[pos] = input[i];
-            dry[i] = ring[(pos - delay) & dryDelayMask];
-        }
-    }
+        qm::pushAndReadDelayed (dryDelay[toIndex (channel)].data(),
+                                dryDelayMask,
+                                dryDelayWritePos,
+                                inputs[channel],
+                                dryBuffer.getWritePointer (channel),
+                                n,
+                                delay);
 
     dryDelayWritePos = (dryDelayWritePos + n) & dryDelayMask;
 }
