@@ -183,28 +183,37 @@ private:
 
     using AlignedFloats = std::vector<float, AlignedAllocator<float>>;
 
-    /** Out-of-place real transforms on FFTW for the audio thread. FFTW's in-place real transforms,
-        which juce::dsp::FFT uses, allocate a buffer on every call; out-of-place ones never do.
-        Plans are made on construction only. Neither direction scales. */
+    /** Out-of-place transforms on FFTW for the audio thread. FFTW's in-place real transforms,
+        which juce::dsp::FFT uses, allocate a buffer on every call; out-of-place ones never do. The
+        real transforms run as complex ones of half the size with a step of their own (FFTW's
+        real plans from its estimating planner are the slower way here). Plans and tables are
+        made on construction only. No direction scales. */
     class AudioTransform
     {
     public:
-        /** Runs on buffers aligned like AlignedFloats only. */
+        /** Runs on buffers aligned like AlignedFloats only (spectra: any float alignment). */
         explicit AudioTransform (int order);
         ~AudioTransform();
 
         /** size real samples to size / 2 + 1 interleaved complex bins; the input is kept. */
-        void forward (const float* input, float* spectrum) const noexcept;
-        /** size / 2 + 1 complex bins to size real samples; the spectrum is overwritten. */
-        void inverse (float* spectrum, float* output) const noexcept;
+        void forward (const float* input, float* spectrum) noexcept;
+        /** size / 2 + 1 complex bins to size real samples; the spectrum is kept. */
+        void inverse (const float* spectrum, float* output) noexcept;
         /** size complex bins to size complex samples, interleaved; the spectrum is kept. Two real
             signals' spectra combined as first + i second come back as first + i second. */
         void inverseComplex (const float* spectrum, float* output) const noexcept;
 
     private:
-        void* forwardPlan = nullptr;
-        void* inversePlan = nullptr;
+        /** The factors a and b of the half-size step, as (re, re) and (-im, im) pairs per bin: aa,
+            ai, bb, bi. */
+        using StepTables = std::array<AlignedFloats, 4>;
+
+        const int size, half;
+        void* halfForwardPlan = nullptr;
+        void* halfInversePlan = nullptr;
         void* inverseComplexPlan = nullptr;
+        StepTables forwardTables, inverseTables;
+        AlignedFloats halfSpectrum;
 
         JUCE_DECLARE_NON_COPYABLE (AudioTransform)
     };

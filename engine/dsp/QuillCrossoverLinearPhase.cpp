@@ -196,6 +196,118 @@ namespace
     {
         multiplyAccumulateWidestVectors (set);
     }
+
+    //==============================================================================
+    // The step between a real transform of N points and a complex one of M = N / 2: out[k] =
+    // a[k] in[k] + b[k] conj (in[M - k]) for k below numBins, in[M] being read for k = 0. With the
+    // complex values interleaved, the tables hold a and b as (re, re) and (-im, im) pairs, and
+    // every bin computes ((aa z + ai swap (z)) + bb c) + bi swap (c), c = conj (in[M - k]), in this
+    // order whatever the vector width, so all versions give the same result.
+    struct HalfSpectrumTables
+    {
+        const float *aa, *ai, *bb, *bi;
+    };
+
+    inline void combineHalfSpectraBins (const float* in, const HalfSpectrumTables& t, float* out, int half, int firstBin, int endBin)
+    {
+        for (int k = firstBin; k < endBin; ++k)
+        {
+            const auto zr = in[2 * k], zi = in[2 * k + 1];
+            const auto cr = in[2 * (half - k)], ci = -in[2 * (half - k) + 1];
+            out[2 * k] = ((t.aa[2 * k] * zr + t.ai[2 * k] * zi) + t.bb[2 * k] * cr) + t.bi[2 * k] * ci;
+            out[2 * k + 1] = ((t.aa[2 * k + 1] * zi + t.ai[2 * k + 1] * zr) + t.bb[2 * k + 1] * ci) + t.bi[2 * k + 1] * cr;
+        }
+    }
+
+#if defined(__GNUC__)
+    inline __attribute__ ((always_inline)) void reverseComplex (const Floats8& x, Floats8& reversed)
+    {
+        reversed = __builtin_shufflevector (x, x, 6, 7, 4, 5, 2, 3, 0, 1);
+    }
+
+    inline __attribute__ ((always_inline)) void reverseComplex (const Floats16& x, Floats16& reversed)
+    {
+        reversed = __builtin_shufflevector (x, x, 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    }
+
+    template <typename Floats>
+    inline __attribute__ ((always_inline)) void combineHalfSpectraVectors (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
+    {
+        constexpr int bins = static_cast<int> (sizeof (Floats) / (2 * sizeof (float)));
+        Floats conjugate;
+
+        for (int i = 0; i < 2 * bins; ++i)
+            conjugate[i] = i % 2 == 0 ? 1.0f : -1.0f;
+
+        // Vectors up to bin M - 1 at most, so that the mirrored load stays at or above bin 1.
+        const auto vectorBins = std::min (numBins, half) / bins * bins;
+
+        for (int k = 0; k < vectorBins; k += bins)
+        {
+            Floats z, mirrored, c, zSwapped, cSwapped, aa, ai, bb, bi;
+            std::memcpy (&z, in + 2 * k, sizeof (z));
+            std::memcpy (&mirrored, in + 2 * (half - k - bins + 1), sizeof (mirrored));
+            reverseComplex (mirrored, c);
+            c = c * conjugate;
+            swapPairs (z, zSwapped);
+            swapPairs (c, cSwapped);
+            std::memcpy (&aa, t.aa + 2 * k, sizeof (aa));
+            std::memcpy (&ai, t.ai + 2 * k, sizeof (ai));
+            std::memcpy (&bb, t.bb + 2 * k, sizeof (bb));
+            std::memcpy (&bi, t.bi + 2 * k, sizeof (bi));
+            const Floats result = ((aa * z + ai * zSwapped) + bb * c) + bi * cSwapped;
+            std::memcpy (out + 2 * k, &result, sizeof (result));
+        }
+
+        combineHalfSpectraBins (in, t, out, half, vectorBins, numBins);
+    }
+
+    void combineHalfSpectraBaseline (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
+    {
+        combineHalfSpectraVectors<Floats8> (in, t, out, half, numBins);
+    }
+
+    QUILLMONT_WIDE_VECTORS void combineHalfSpectraWide (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
+    {
+        combineHalfSpectraVectors<Floats8> (in, t, out, half, numBins);
+    }
+
+    QUILLMONT_WIDEST_VECTORS void combineHalfSpectraWidest (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
+    {
+        combineHalfSpectraVectors<Floats16> (in, t, out, half, numBins);
+    }
+#else
+    void combineHalfSpectraBaseline (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
+    {
+        combineHalfSpectraBins (in, t, out, half, 0, numBins);
+    }
+
+    void combineHalfSpectraWide (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
+    {
+        combineHalfSpectraBins (in, t, out, half, 0, numBins);
+    }
+
+    void combineHalfSpectraWidest (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
+    {
+        combineHalfSpectraBins (in, t, out, half, 0, numBins);
+    }
+#endif
+
+    template <typename Columns>
+    HalfSpectrumTables stepTables (const Columns& columns) noexcept
+    {
+        return { columns[0].data(), columns[1].data(), columns[2].data(), columns[3].data() };
+    }
+
+    void combineHalfSpectra (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins) noexcept
+    {
+        if (cpuHasWidestVectors())
+            combineHalfSpectraWidest (in, t, out, half, numBins);
+        else if (cpuHasWideVectors())
+            combineHalfSpectraWide (in, t, out, half, numBins);
+        else
+            combineHalfSpectraBaseline (in, t, out, half, numBins);
+    }
 } // namespace
 
 //==============================================================================
@@ -211,42 +323,90 @@ namespace
     }();
 } // namespace
 
-QuillCrossover::AudioTransform::AudioTransform (int order)
+QuillCrossover::AudioTransform::AudioTransform (int order) :
+    size (1 << order),
+    half (size / 2)
 {
     jassert (fftwPlannerIsThreadSafe);
-    const auto size = 1 << order;
+    jassert (order >= 4);
 
     // Planned on aligned scratch arrays: the plans may use FFTW's aligned vector code, and run on
     // any buffer with the same alignment later.
-    AlignedFloats real (static_cast<size_t> (size)), complex (static_cast<size_t> (2 * size)), complexOut (static_cast<size_t> (2 * size));
+    AlignedFloats complex (static_cast<size_t> (2 * size)), complexOut (static_cast<size_t> (2 * size));
     auto* const bins = reinterpret_cast<fftwf_complex*> (complex.data());
-    forwardPlan = fftwf_plan_dft_r2c_1d (size, real.data(), bins, FFTW_ESTIMATE);
-    inversePlan = fftwf_plan_dft_c2r_1d (size, bins, real.data(), FFTW_ESTIMATE);
-    inverseComplexPlan = fftwf_plan_dft_1d (size, bins, reinterpret_cast<fftwf_complex*> (complexOut.data()), FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-    jassert (forwardPlan != nullptr && inversePlan != nullptr && inverseComplexPlan != nullptr);
+    auto* const binsOut = reinterpret_cast<fftwf_complex*> (complexOut.data());
+    halfForwardPlan = fftwf_plan_dft_1d (half, bins, binsOut, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    halfInversePlan = fftwf_plan_dft_1d (half, bins, binsOut, FFTW_BACKWARD, FFTW_ESTIMATE);
+    inverseComplexPlan = fftwf_plan_dft_1d (size, bins, binsOut, FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    jassert (halfForwardPlan != nullptr && halfInversePlan != nullptr && inverseComplexPlan != nullptr);
+
+    // The real transform from the complex one of the even and odd samples z = x[2 m] + i x[2 m + 1]:
+    // X[k] = a Z[k] + b conj (Z[M - k]) with a = (1 - i w^k) / 2, b = (1 + i w^k) / 2 and
+    // w = exp (-2 pi i / N). The inverse runs the step backwards: the complex spectrum of
+    // y[2 m] + i y[2 m + 1] is 2 conj (a) Y[k] + 2 conj (b) conj (Y[M - k]), the factor 2 making the
+    // half-size inverse scale by N, as a real inverse of N points does.
+    const auto tableSize = static_cast<size_t> (2 * (half + 1));
+
+    for (auto* table : { &forwardTables, &inverseTables })
+        for (auto& column : *table)
+            column.assign (tableSize, 0.0f);
+
+    for (int k = 0; k <= half; ++k)
+    {
+        const auto angle = -juce::MathConstants<double>::twoPi * k / size;
+        const auto wr = std::cos (angle), wi = std::sin (angle);
+        // i w = -wi + i wr.
+        const auto ar = 0.5 * (1.0 + wi), ai = -0.5 * wr;
+        const auto br = 0.5 * (1.0 - wi), bi = 0.5 * wr;
+
+        const auto put = [k] (StepTables& table, size_t column, double re, double im)
+        {
+            const auto i = static_cast<size_t> (2 * k);
+            table[column][i] = table[column][i + 1] = static_cast<float> (re);
+            table[column + 1][i] = static_cast<float> (-im);
+            table[column + 1][i + 1] = static_cast<float> (im);
+        };
+
+        put (forwardTables, 0, ar, ai);
+        put (forwardTables, 2, br, bi);
+        put (inverseTables, 0, 2.0 * ar, -2.0 * ai);
+        put (inverseTables, 2, 2.0 * br, -2.0 * bi);
+    }
+
+    halfSpectrum.assign (static_cast<size_t> (2 * (half + 1)), 0.0f);
 }
 
 QuillCrossover::AudioTransform::~AudioTransform()
 {
-    fftwf_destroy_plan (static_cast<fftwf_plan> (forwardPlan));
-    fftwf_destroy_plan (static_cast<fftwf_plan> (inversePlan));
+    fftwf_destroy_plan (static_cast<fftwf_plan> (halfForwardPlan));
+    fftwf_destroy_plan (static_cast<fftwf_plan> (halfInversePlan));
     fftwf_destroy_plan (static_cast<fftwf_plan> (inverseComplexPlan));
 }
 
-void QuillCrossover::AudioTransform::forward (const float* input, float* spectrum) const noexcept
+void QuillCrossover::AudioTransform::forward (const float* input, float* spectrum) noexcept
 {
-    jassert (fftwf_alignment_of (const_cast<float*> (input)) == 0 && fftwf_alignment_of (spectrum) == 0);
+    jassert (fftwf_alignment_of (const_cast<float*> (input)) == 0);
 
-    // An out-of-place real-to-complex plan keeps its input, so the cast is safe.
-    fftwf_execute_dft_r2c (static_cast<fftwf_plan> (forwardPlan),
-                           const_cast<float*> (input),
-                           reinterpret_cast<fftwf_complex*> (spectrum));
+    // The real samples read as M complex ones; the plan keeps its input, so the cast is safe.
+    fftwf_execute_dft (static_cast<fftwf_plan> (halfForwardPlan),
+                       reinterpret_cast<fftwf_complex*> (const_cast<float*> (input)),
+                       reinterpret_cast<fftwf_complex*> (halfSpectrum.data()));
+
+    // Z[M] = Z[0] for the mirrored read of bin M.
+    halfSpectrum[static_cast<size_t> (2 * half)] = halfSpectrum[0];
+    halfSpectrum[static_cast<size_t> (2 * half + 1)] = halfSpectrum[1];
+    combineHalfSpectra (halfSpectrum.data(), stepTables (forwardTables), spectrum, half, half + 1);
 }
 
-void QuillCrossover::AudioTransform::inverse (float* spectrum, float* output) const noexcept
+void QuillCrossover::AudioTransform::inverse (const float* spectrum, float* output) noexcept
 {
-    jassert (fftwf_alignment_of (spectrum) == 0 && fftwf_alignment_of (output) == 0);
-    fftwf_execute_dft_c2r (static_cast<fftwf_plan> (inversePlan), reinterpret_cast<fftwf_complex*> (spectrum), output);
+    jassert (fftwf_alignment_of (output) == 0);
+
+    combineHalfSpectra (spectrum, stepTables (inverseTables), halfSpectrum.data(), half, half);
+    // M complex samples are the N real ones in order.
+    fftwf_execute_dft (static_cast<fftwf_plan> (halfInversePlan),
+                       reinterpret_cast<fftwf_complex*> (halfSpectrum.data()),
+                       reinterpret_cast<fftwf_complex*> (output));
 }
 
 void QuillCrossover::AudioTransform::inverseComplex (const float* spectrum, float* output) const noexcept
@@ -460,10 +620,8 @@ void QuillCrossover::processLinearPhaseBlock()
 
     for (int c = 0; c < numChannels; ++c)
     {
-        fft->forward (inputBlocks[static_cast<size_t> (c)].data(), fftScratch.data());
-        std::copy (fftScratch.begin(),
-                   fftScratch.begin() + spectrumSize,
-                   inputSpectra.begin() + (c * numPartitions + spectrumPos) * spectrumSize);
+        fft->forward (inputBlocks[static_cast<size_t> (c)].data(),
+                      inputSpectra.data() + (c * numPartitions + spectrumPos) * spectrumSize);
     }
 
     convolvePartitions (bank, accumulators);
