@@ -46,8 +46,8 @@ using Quad = void;
 using Octet = void;
 #endif
 
-/** output[i] = tail[i] + the sum over the head taps of coefficient x input[i - lag], for i below
-    numSamples, with Vector's lanes across outputs. Each output's sum runs over the taps in order,
+/** output[i x outputStride] = tail[i] + the sum over the head taps of coefficient x input[i - lag],
+    for i below numSamples, with Vector's lanes across outputs. Each output's sum runs over the taps in order,
     whatever the vector width; the last group reads up to headGroupSize - 1 samples past the run
     (the history is padded for it) and drops those results. */
 template <typename Vector>
@@ -57,6 +57,7 @@ inline __attribute__ ((always_inline)) void headKernel (const double* input,
                                                         int numTaps,
                                                         const double* tail,
                                                         double* output,
+                                                        int outputStride,
                                                         int numSamples) noexcept
 {
     constexpr int group = headGroupSize;
@@ -103,25 +104,25 @@ inline __attribute__ ((always_inline)) void headKernel (const double* input,
         const int count = std::min (group, numSamples - start);
 
         for (int i = 0; i < count; ++i)
-            output[start + i] = tail[start + i] + sum[i];
+            output[(start + i) * outputStride] = tail[start + i] + sum[i];
     }
 }
 
-using HeadFunction = void (*) (const double*, const double*, const int*, int, const double*, double*, int) noexcept;
+using HeadFunction = void (*) (const double*, const double*, const int*, int, const double*, double*, int, int) noexcept;
 
-void headBaseline (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+void headBaseline (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int outputStride, int numSamples) noexcept
 {
-    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, outputStride, numSamples);
 }
 
-QUILLMONT_WIDE_VECTORS void headWide (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+QUILLMONT_WIDE_VECTORS void headWide (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int outputStride, int numSamples) noexcept
 {
-    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, outputStride, numSamples);
 }
 
-QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int outputStride, int numSamples) noexcept
 {
-    headKernel<Octet> (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Octet> (input, coefficients, lags, numTaps, tail, output, outputStride, numSamples);
 }
 
 /** The frequency-domain sum over the partitions: for every bin, the sum over k of the input
@@ -362,7 +363,7 @@ void PartitionedHilbert::reset() noexcept
     }
 }
 
-void PartitionedHilbert::process (int signal, const double* input, double* output, int numSamples) noexcept
+void PartitionedHilbert::process (int signal, const double* input, double* output, int numSamples, int outputStride) noexcept
 {
     jassert (signal >= 0 && signal < numSignals);
 
@@ -382,8 +383,8 @@ void PartitionedHilbert::process (int signal, const double* input, double* outpu
             if (! s.tailReady)
                 computeTail (s);
 
-            runHead (newest, headCoefficients.data(), headLags.data(), (int) headLags.size(), s.tail + s.fill, output, run);
-            output += run;
+            runHead (newest, headCoefficients.data(), headLags.data(), (int) headLags.size(), s.tail + s.fill, output, outputStride, run);
+            output += run * outputStride;
         }
 
         input += run;

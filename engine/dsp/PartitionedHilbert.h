@@ -35,9 +35,9 @@ public:
     void reset() noexcept;
 
     /** Feeds numSamples samples of one signal; where output is not null, writes the transformer's
-        output for them. Signals without an output still need their input fed, so that their
-        output is right from the moment it is asked for. */
-    void process (int signal, const double* input, double* output, int numSamples) noexcept;
+        output for them, outputStride doubles apart. Signals without an output still need their
+        input fed, so that their output is right from the moment it is asked for. */
+    void process (int signal, const double* input, double* output, int numSamples, int outputStride = 1) noexcept;
 
 private:
     /** Bins of a real transform of 2 x partitionSize samples. */
