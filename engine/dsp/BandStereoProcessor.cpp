@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -188,12 +189,23 @@ struct LaneSettings
     double spreadActive, rampStep;
 };
 
-/** The filter states of the four bands, one lane each. */
-struct LaneStates
+/** The states of the all-pass chains of the four bands, one lane each: the standard mode's. */
+struct ChainLaneStates
 {
     Lanes referenceLeft[16], referenceRight[16];
     Lanes delayLeft, delayRight;
     Lanes quadrature[16];
+};
+
+struct NoChainLaneStates
+{
+};
+
+/** The filter states of the four bands, one lane each; the all-pass chains' only in standard
+    mode, so that the high-quality mode neither gathers nor copies them. */
+template <bool isHighQuality>
+struct LaneStates : std::conditional_t<isHighQuality, NoChainLaneStates, ChainLaneStates>
+{
     Lanes spreadHighPass[4];
     Lanes allPass[4];
     Lanes sideHighPass[4];
@@ -207,7 +219,7 @@ struct LaneStates
     hilbert. Returns the crossfade position at the end. */
 template <bool isHighQuality, bool sourceMonoOn, bool idle>
 inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& p,
-                                                            LaneStates& states,
+                                                            LaneStates<isHighQuality>& states,
                                                             const float* const* inputs,
                                                             float* const* outputs,
                                                             Lanes* delayLeft,
@@ -232,7 +244,7 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
     }
 
     // Local copies keep the states in registers as far as they fit.
-    LaneStates st = states;
+    LaneStates<isHighQuality> st = states;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -316,20 +328,20 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
 }
 
 template <bool isHighQuality, bool sourceMonoOn, bool idle>
-double runBandLanesBaseline (const LaneSettings& p, LaneStates& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
+double runBandLanesBaseline (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
     return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
 // The same code compiled for 256-bit vectors, chosen at run time; the results are identical.
 template <bool isHighQuality, bool sourceMonoOn, bool idle>
-QUILLMONT_WIDE_VECTORS double runBandLanesWide (const LaneSettings& p, LaneStates& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
+QUILLMONT_WIDE_VECTORS double runBandLanesWide (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
     return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
 template <bool isHighQuality, bool sourceMonoOn, bool idle>
-double runBandLanesDispatched (const LaneSettings& p, LaneStates& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
+double runBandLanesDispatched (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
     if (qm::cpuHasWideVectors())
         return runBandLanesWide<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
@@ -337,10 +349,11 @@ double runBandLanesDispatched (const LaneSettings& p, LaneStates& states, const 
     return runBandLanesBaseline<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
-using BandLanesFunction = double (*) (const LaneSettings&, LaneStates&, const float* const*, float* const*, Lanes*, Lanes*, int, const Lanes*, int, double) noexcept;
+template <bool isHighQuality>
+using BandLanesFunction = double (*) (const LaneSettings&, LaneStates<isHighQuality>&, const float* const*, float* const*, Lanes*, Lanes*, int, const Lanes*, int, double) noexcept;
 
 template <bool isHighQuality>
-BandLanesFunction chooseBandLanes (bool sourceMonoOn, bool idle) noexcept
+BandLanesFunction<isHighQuality> chooseBandLanes (bool sourceMonoOn, bool idle) noexcept
 {
     if (sourceMonoOn)
         return idle ? runBandLanesDispatched<isHighQuality, true, true> : runBandLanesDispatched<isHighQuality, true, false>;
@@ -631,7 +644,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         broadcast (settings.chainB[k], allPassB[k]);
     }
 
-    LaneStates states;
+    LaneStates<isHighQuality> states;
 
     for (int band = 0; band < numBands; ++band)
     {
@@ -640,15 +653,18 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         setLane (settings.spreadTarget, band, spreadTarget[b]);
         setLane (settings.spreadMask, band, hasSpread[b] ? 1.0 : 0.0);
 
-        for (size_t k = 0; k < (size_t) chainStates; ++k)
+        if constexpr (! isHighQuality)
         {
-            setLane (states.referenceLeft[k], band, referenceState[b][0][k]);
-            setLane (states.referenceRight[k], band, referenceState[b][1][k]);
-            setLane (states.quadrature[k], band, quadratureState[b][k]);
-        }
+            for (size_t k = 0; k < (size_t) chainStates; ++k)
+            {
+                setLane (states.referenceLeft[k], band, referenceState[b][0][k]);
+                setLane (states.referenceRight[k], band, referenceState[b][1][k]);
+                setLane (states.quadrature[k], band, quadratureState[b][k]);
+            }
 
-        setLane (states.delayLeft, band, referenceState[b][0][chainStates]);
-        setLane (states.delayRight, band, referenceState[b][1][chainStates]);
+            setLane (states.delayLeft, band, referenceState[b][0][chainStates]);
+            setLane (states.delayRight, band, referenceState[b][1][chainStates]);
+        }
 
         for (size_t k = 0; k < 4; ++k)
         {
@@ -698,6 +714,9 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
     else
     {
         Lanes laneHilbert[firBlockSize];
+        double mid[numBands][firBlockSize];
+        const double* hilbertInputs[numBands];
+        double* hilbertOutputs[numBands];
         const int frames = (int) delayedLeft.size();
 
         for (int start = 0; start < numSamples; start += firBlockSize)
@@ -714,26 +733,23 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
                     inputs[2 * band + channel] = active[b] ? outputs[2 * band + channel] : silence;
                 }
 
-                double* const bandHilbert = laneValues (laneHilbert) + band;
+                // The transformer keeps every band's mid history, spread or not, so that a spread
+                // that starts later has its output right from its first sample.
+                const float* const blockLeft = inputs[2 * band];
+                const float* const blockRight = inputs[2 * band + 1];
 
-                if (active[b])
-                {
-                    // The transformer keeps every band's mid history, spread or not, so that a
-                    // spread that starts later has its output right from its first sample.
-                    double mid[firBlockSize];
-                    const float* const blockLeft = inputs[2 * band];
-                    const float* const blockRight = inputs[2 * band + 1];
+                for (int i = 0; i < blockLength; ++i)
+                    mid[b][i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
 
+                hilbertInputs[b] = mid[b];
+                hilbertOutputs[b] = hasSpread[b] ? laneValues (laneHilbert) + band : nullptr;
+
+                if (hilbertOutputs[b] == nullptr)
                     for (int i = 0; i < blockLength; ++i)
-                        mid[i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
-
-                    hilbertTransformer.process (band, mid, hasSpread[b] ? bandHilbert : nullptr, blockLength, numBands);
-                }
-
-                if (! active[b] || ! hasSpread[b])
-                    for (int i = 0; i < blockLength; ++i)
-                        bandHilbert[i * numBands] = 0.0;
+                        laneValues (laneHilbert)[band + i * numBands] = 0.0;
             }
+
+            hilbertTransformer.process (hilbertInputs, hilbertOutputs, blockLength, numBands);
 
             if (delayWrite + blockLength > frames)
             {
@@ -758,14 +774,17 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         if (! active[b])
             continue;
 
-        for (size_t k = 0; k < (size_t) chainStates; ++k)
+        if constexpr (! isHighQuality)
         {
-            referenceState[b][0][k] = getLane (states.referenceLeft[k], band);
-            referenceState[b][1][k] = getLane (states.referenceRight[k], band);
-        }
+            for (size_t k = 0; k < (size_t) chainStates; ++k)
+            {
+                referenceState[b][0][k] = getLane (states.referenceLeft[k], band);
+                referenceState[b][1][k] = getLane (states.referenceRight[k], band);
+            }
 
-        referenceState[b][0][chainStates] = getLane (states.delayLeft, band);
-        referenceState[b][1][chainStates] = getLane (states.delayRight, band);
+            referenceState[b][0][chainStates] = getLane (states.delayLeft, band);
+            referenceState[b][1][chainStates] = getLane (states.delayRight, band);
+        }
 
         for (size_t k = 0; k < 4; ++k)
         {
@@ -775,8 +794,9 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
 
         if (hasSpread[b])
         {
-            for (size_t k = 0; k < (size_t) chainStates; ++k)
-                quadratureState[b][k] = getLane (states.quadrature[k], band);
+            if constexpr (! isHighQuality)
+                for (size_t k = 0; k < (size_t) chainStates; ++k)
+                    quadratureState[b][k] = getLane (states.quadrature[k], band);
 
             for (size_t k = 0; k < 4; ++k)
                 spreadHighPassState[b][k] = getLane (states.spreadHighPass[k], band);
