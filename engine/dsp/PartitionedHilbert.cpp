@@ -13,6 +13,9 @@ namespace
 /** Outputs of the directly summed head computed together: enough independent sums to hide the
     add latency with two-, four- and eight-lane vectors, few enough to stay in registers. */
 constexpr int headGroupSize = 32;
+/** Bins whose frequency-domain sums run together: four independent sums per part with eight-lane
+    vectors, eight with four-lane ones; within the registers either way. */
+constexpr int spectrumGroupSize = 32;
 /** Doubles per 64-byte boundary: every buffer the transforms run on starts on one. */
 constexpr size_t alignmentInDoubles = 8;
 
@@ -127,8 +130,9 @@ QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coe
 
 /** The frequency-domain sum over the partitions: for every bin, the sum over k of the input
     spectrum k frames old (ring slot newest - k) times partition k's spectrum, in order of k. Spectra
-    are split complex, stride doubles apart; the sums for a vector of bins stay in registers while
-    the partitions run. numBins is a multiple of eight. */
+    are split complex, stride doubles apart; the sums for spectrumGroupSize bins stay in registers
+    while the partitions run, as independent sums that hide the add latency. numBins is a multiple
+    of spectrumGroupSize. */
 template <typename Vector>
 inline __attribute__ ((always_inline)) void spectrumKernel (const double* ringReal,
                                                             const double* ringImag,
@@ -142,37 +146,46 @@ inline __attribute__ ((always_inline)) void spectrumKernel (const double* ringRe
                                                             int numBins) noexcept
 {
 #if defined(__GNUC__)
-    constexpr int width = (int) (sizeof (Vector) / sizeof (double));
+    constexpr size_t width = sizeof (Vector) / sizeof (double);
+    constexpr size_t numVectors = (size_t) spectrumGroupSize / width;
 
-    for (int b = 0; b < numBins; b += width)
+    for (int b = 0; b < numBins; b += spectrumGroupSize)
     {
-        Vector accumulatedReal {}, accumulatedImag {};
+        Vector accumulatedReal[numVectors] {}, accumulatedImag[numVectors] {};
 
         for (int k = 0; k < numPartitions; ++k)
         {
             const int slot = newest - k < 0 ? newest - k + numPartitions : newest - k;
-            Vector xr, xi, hr, hi;
-            loadVector (xr, ringReal + slot * stride + b);
-            loadVector (xi, ringImag + slot * stride + b);
-            loadVector (hr, partitionReal + k * stride + b);
-            loadVector (hi, partitionImag + k * stride + b);
-            const Vector productReal = xr * hr - xi * hi;
-            const Vector productImag = xr * hi + xi * hr;
+            const double* const xReal = ringReal + slot * stride + b;
+            const double* const xImag = ringImag + slot * stride + b;
+            const double* const hReal = partitionReal + k * stride + b;
+            const double* const hImag = partitionImag + k * stride + b;
 
-            if (k == 0)
+            for (size_t v = 0; v < numVectors; ++v)
             {
-                accumulatedReal = productReal;
-                accumulatedImag = productImag;
-            }
-            else
-            {
-                accumulatedReal += productReal;
-                accumulatedImag += productImag;
+                Vector xr, xi, hr, hi;
+                loadVector (xr, xReal + v * width);
+                loadVector (xi, xImag + v * width);
+                loadVector (hr, hReal + v * width);
+                loadVector (hi, hImag + v * width);
+                const Vector productReal = xr * hr - xi * hi;
+                const Vector productImag = xr * hi + xi * hr;
+
+                if (k == 0)
+                {
+                    accumulatedReal[v] = productReal;
+                    accumulatedImag[v] = productImag;
+                }
+                else
+                {
+                    accumulatedReal[v] += productReal;
+                    accumulatedImag[v] += productImag;
+                }
             }
         }
 
-        std::memcpy (sumReal + b, &accumulatedReal, sizeof (accumulatedReal));
-        std::memcpy (sumImag + b, &accumulatedImag, sizeof (accumulatedImag));
+        std::memcpy (sumReal + b, accumulatedReal, sizeof (accumulatedReal));
+        std::memcpy (sumImag + b, accumulatedImag, sizeof (accumulatedImag));
     }
 #else
     for (int b = 0; b < numBins; ++b)
@@ -438,7 +451,7 @@ void PartitionedHilbert::computeTail (Pair& pair) noexcept
 
     // The current partition's output from lags P and up: partition k meets the input frame that
     // ended k partitions ago.
-    static_assert (numBins % 8 == 0);
+    static_assert (numBins % spectrumGroupSize == 0);
     multiplySpectra (pair.ringReal, pair.ringImag, pair.ringPos, partitionReal, partitionImag, numPartitions, numBins, sumReal, sumImag, numBins);
 
     // The inverse transform, as the forward one with real and imaginary parts swapped; the first
