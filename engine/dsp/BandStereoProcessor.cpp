@@ -212,12 +212,22 @@ struct LaneStates : std::conditional_t<isHighQuality, NoChainLaneStates, ChainLa
     Lanes amount;
 };
 
+/** What the kernel has to run: no phase-aligned path and no spread (idle); spreads or the path
+    crossfade still moving toward their targets (ramping); everything at its target (steady), where
+    the ramps would leave every value as it is. */
+enum class Phase
+{
+    idle,
+    ramping,
+    steady
+};
+
 /** Runs the per-sample recurrence of all four bands (one lane per band) from inputs to outputs,
     band b's left and right channels at [2 b] and [2 b + 1]; the two may be the same buffers. In
     high-quality mode the input first goes into the delay frames at delayLeft and delayRight, and
     the recurrence runs on the frames halfLength behind them, with the FIR Hilbert output in
     hilbert. Returns the crossfade position at the end. */
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
 inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& p,
                                                             LaneStates<isHighQuality>& states,
                                                             const float* const* inputs,
@@ -273,7 +283,7 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
         Lanes outL = mid + side;
         Lanes outR = mid - side;
 
-        if constexpr (! idle)
+        if constexpr (phase != Phase::idle)
         {
             Lanes alignedL = outL;
             Lanes alignedR = outR;
@@ -309,7 +319,9 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
             outR += (alignedR - outR) * f;
 
             // Lanes without spread add nothing; their spread states are put back by the caller.
-            rampLanesToward (st.amount, p.spreadTarget, p.step);
+            if constexpr (phase == Phase::ramping)
+                rampLanesToward (st.amount, p.spreadTarget, p.step);
+
             Lanes added = s * st.amount;
             runLaneSection (p.spreadHighPass, st.spreadHighPass, added);
             runLaneSection (p.spreadHighPass, st.spreadHighPass + 2, added);
@@ -317,7 +329,8 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
             outL += added;
             outR -= added;
 
-            fade = rampToward (fade, p.spreadActive, p.rampStep);
+            if constexpr (phase == Phase::ramping)
+                fade = rampToward (fade, p.spreadActive, p.rampStep);
         }
 
         storeFrame (outputs, i, outL, outR);
@@ -327,38 +340,51 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
     return fade;
 }
 
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
 double runBandLanesBaseline (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
-    return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
+    return runBandLanes<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
 // The same code compiled for 256-bit vectors, chosen at run time; the results are identical.
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
 QUILLMONT_WIDE_VECTORS double runBandLanesWide (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
-    return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
+    return runBandLanes<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
 double runBandLanesDispatched (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
     if (qm::cpuHasWideVectors())
-        return runBandLanesWide<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
+        return runBandLanesWide<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 
-    return runBandLanesBaseline<isHighQuality, sourceMonoOn, idle> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
+    return runBandLanesBaseline<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
 template <bool isHighQuality>
 using BandLanesFunction = double (*) (const LaneSettings&, LaneStates<isHighQuality>&, const float* const*, float* const*, Lanes*, Lanes*, int, const Lanes*, int, double) noexcept;
 
-template <bool isHighQuality>
-BandLanesFunction<isHighQuality> chooseBandLanes (bool sourceMonoOn, bool idle) noexcept
+template <bool isHighQuality, bool sourceMonoOn>
+BandLanesFunction<isHighQuality> chooseBandLanesFor (Phase phase) noexcept
 {
-    if (sourceMonoOn)
-        return idle ? runBandLanesDispatched<isHighQuality, true, true> : runBandLanesDispatched<isHighQuality, true, false>;
+    switch (phase)
+    {
+        case Phase::idle:
+            return runBandLanesDispatched<isHighQuality, sourceMonoOn, Phase::idle>;
+        case Phase::ramping:
+            return runBandLanesDispatched<isHighQuality, sourceMonoOn, Phase::ramping>;
+        case Phase::steady:
+            break;
+    }
 
-    return idle ? runBandLanesDispatched<isHighQuality, false, true> : runBandLanesDispatched<isHighQuality, false, false>;
+    return runBandLanesDispatched<isHighQuality, sourceMonoOn, Phase::steady>;
+}
+
+template <bool isHighQuality>
+BandLanesFunction<isHighQuality> chooseBandLanes (bool sourceMonoOn, Phase phase) noexcept
+{
+    return sourceMonoOn ? chooseBandLanesFor<isHighQuality, true> (phase) : chooseBandLanesFor<isHighQuality, false> (phase);
 }
 } // namespace
 
@@ -676,7 +702,14 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         setLane (states.amount, band, spread[b]);
     }
 
-    const auto runLanes = chooseBandLanes<isHighQuality> (sourceMonoOn, idle);
+    // Spreads and crossfade at their targets stay there: the steady kernel leaves out the ramps.
+    bool ramping = startActivity != settings.spreadActive;
+
+    for (int band = 0; band < numBands; ++band)
+        ramping = ramping || getLane (states.amount, band) != getLane (settings.spreadTarget, band);
+
+    const auto phase = idle ? Phase::idle : (ramping ? Phase::ramping : Phase::steady);
+    const auto runLanes = chooseBandLanes<isHighQuality> (sourceMonoOn, phase);
 
     // Bands that are not processed run on silence into scratch, so that every lane stays finite.
     static const float silence[firBlockSize] {};
