@@ -313,10 +313,21 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
             runLaneSection (p.spreadAllPass, st.allPass, alignedL);
             runLaneSection (p.spreadAllPass, st.allPass + 2, alignedR);
 
+            // Steady means the crossfade sits on the phase-aligned path (at 0 with no spread the
+            // processor is idle), where the mix is the aligned signal up to double rounding.
             Lanes f;
             broadcast (f, fade);
-            outL += (alignedL - outL) * f;
-            outR += (alignedR - outR) * f;
+
+            if constexpr (phase == Phase::steady)
+            {
+                outL = alignedL;
+                outR = alignedR;
+            }
+            else
+            {
+                outL += (alignedL - outL) * f;
+                outR += (alignedR - outR) * f;
+            }
 
             // Lanes without spread add nothing; their spread states are put back by the caller.
             if constexpr (phase == Phase::ramping)
@@ -325,7 +336,11 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
             Lanes added = s * st.amount;
             runLaneSection (p.spreadHighPass, st.spreadHighPass, added);
             runLaneSection (p.spreadHighPass, st.spreadHighPass + 2, added);
-            added = added * f * p.spreadMask;
+            if constexpr (phase == Phase::steady)
+                added = added * p.spreadMask;
+            else
+                added = added * f * p.spreadMask;
+
             outL += added;
             outR -= added;
 
@@ -709,6 +724,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         ramping = ramping || getLane (states.amount, band) != getLane (settings.spreadTarget, band);
 
     const auto phase = idle ? Phase::idle : (ramping ? Phase::ramping : Phase::steady);
+    jassert (phase != Phase::steady || startActivity == 1.0);
     const auto runLanes = chooseBandLanes<isHighQuality> (sourceMonoOn, phase);
 
     // Bands that are not processed run on silence into scratch, so that every lane stays finite.
