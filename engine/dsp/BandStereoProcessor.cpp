@@ -377,6 +377,26 @@ double runBandLanesDispatched (const LaneSettings& p, LaneStates<isHighQuality>&
     return runBandLanesBaseline<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
+/** mid[i] = (left[i] + right[i]) / 2 in double precision, for i below numSamples. */
+inline __attribute__ ((always_inline)) void midKernel (const float* left, const float* right, double* mid, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        mid[i] = ((double) left[i] + (double) right[i]) * 0.5;
+}
+
+void midBaseline (const float* left, const float* right, double* mid, int numSamples) noexcept
+{
+    midKernel (left, right, mid, numSamples);
+}
+
+QUILLMONT_WIDE_VECTORS void midWide (const float* left, const float* right, double* mid, int numSamples) noexcept
+{
+    midKernel (left, right, mid, numSamples);
+}
+
+// Chosen while the module loads rather than on the audio thread's first call.
+const auto computeMid = qm::cpuHasWideVectors() ? midWide : midBaseline;
+
 template <bool isHighQuality>
 using BandLanesFunction = double (*) (const LaneSettings&, LaneStates<isHighQuality>&, const float* const*, float* const*, Lanes*, Lanes*, int, const Lanes*, int, double) noexcept;
 
@@ -787,8 +807,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
                 const float* const blockLeft = inputs[2 * band];
                 const float* const blockRight = inputs[2 * band + 1];
 
-                for (int i = 0; i < blockLength; ++i)
-                    mid[b][i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
+                computeMid (blockLeft, blockRight, mid[b], blockLength);
 
                 hilbertInputs[b] = mid[b];
                 hilbertOutputs[b] = hasSpread[b] ? laneValues (laneHilbert) + band : nullptr;
