@@ -159,7 +159,9 @@ struct LaneSection
 inline __attribute__ ((always_inline)) void runLaneSection (const LaneSection& c, Lanes* s, Lanes& x) noexcept
 {
     const Lanes y = c.b0 * x + s[0];
-    s[0] = c.b1 * x - c.a1 * y + s[1];
+    // The feedback term last: from one output to the next runs a multiply, a subtraction and an
+    // addition, the shortest chain of dependent operations this form allows.
+    s[0] = (c.b1 * x + s[1]) - c.a1 * y;
     s[1] = c.b2 * x - c.a2 * y;
     x = y;
 }
