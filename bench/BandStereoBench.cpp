@@ -5,14 +5,15 @@
 #include <chrono>
 #include <string>
 
-// The band stereo processor with all four bands spread, at 48 kHz in 512-sample stereo blocks,
-// in the standard (all-pass pair) and the high-quality (FIR Hilbert) mode. Each figure is given
+// The band stereo processor with all four bands spread, at 48 kHz in 512- and 64-sample stereo
+// blocks, in the standard (all-pass pair) and the high-quality (FIR Hilbert) mode. Each figure is given
 // as ns per stereo sample, covering all four bands, and as % of one core in real time.
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+/** The largest block the benchmarks run. */
+constexpr int maxBlockSize = 512;
 constexpr int numBands = BandStereoProcessor::numBands;
 /** Noise long enough that the blocks do not repeat within the caches' reach. */
 constexpr int noiseLength = 1 << 16;
@@ -21,7 +22,8 @@ constexpr double settleSeconds = 0.1;
 
 struct SpreadBench
 {
-    explicit SpreadBench (bool highQuality)
+    SpreadBench (bool highQuality, int samplesPerBlock) :
+        blockSize (samplesPerBlock)
     {
         processor.setSampleRate (sampleRate);
         processor.setHighQuality (highQuality);
@@ -37,7 +39,7 @@ struct SpreadBench
                 noise.setSample (channel, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
 
         for (auto& band : bands)
-            band.setSize (2, blockSize);
+            band.setSize (2, maxBlockSize);
 
         for (int i = 0; i < (int) (settleSeconds * sampleRate) / blockSize; ++i)
             processBlock();
@@ -58,6 +60,7 @@ struct SpreadBench
         benchmark::DoNotOptimize (bands[0].getReadPointer (0)[0]);
     }
 
+    const int blockSize;
     BandStereoProcessor processor;
     juce::AudioBuffer<float> noise;
     std::array<juce::AudioBuffer<float>, numBands> bands;
@@ -74,7 +77,7 @@ double nanoseconds (Clock::duration duration)
 /** ns per stereo sample, and the share of one core that real-time processing at 48 kHz takes. */
 void setRealTimeCounters (benchmark::State& state, const char* prefix, double elapsedNs)
 {
-    const auto samples = (double) state.iterations() * blockSize;
+    const auto samples = (double) state.iterations() * (double) state.range (0);
     const double nsPerSample = samples > 0.0 ? elapsedNs / samples : 0.0;
     state.counters[std::string (prefix) + "ns_per_sample"] = nsPerSample;
     // Seconds of work per second of audio (1e-9 s per ns), in percent.
@@ -83,7 +86,7 @@ void setRealTimeCounters (benchmark::State& state, const char* prefix, double el
 
 void runMode (benchmark::State& state, bool highQuality)
 {
-    SpreadBench bench (highQuality);
+    SpreadBench bench (highQuality, (int) state.range (0));
     const auto start = Clock::now();
 
     for (auto _ : state)
@@ -106,8 +109,8 @@ void BM_BandStereoHighQuality (benchmark::State& state)
     same machine load. */
 void BM_BandStereoHighQualityOverStandard (benchmark::State& state)
 {
-    SpreadBench standard (false);
-    SpreadBench highQuality (true);
+    SpreadBench standard (false, (int) state.range (0));
+    SpreadBench highQuality (true, (int) state.range (0));
     Clock::duration standardTime {}, highQualityTime {};
 
     for (auto _ : state)
@@ -128,6 +131,6 @@ void BM_BandStereoHighQualityOverStandard (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_BandStereoStandard);
-BENCHMARK (BM_BandStereoHighQuality);
-BENCHMARK (BM_BandStereoHighQualityOverStandard);
+BENCHMARK (BM_BandStereoStandard)->ArgName ("block")->Arg (maxBlockSize)->Arg (64);
+BENCHMARK (BM_BandStereoHighQuality)->ArgName ("block")->Arg (maxBlockSize)->Arg (64);
+BENCHMARK (BM_BandStereoHighQualityOverStandard)->ArgName ("block")->Arg (maxBlockSize)->Arg (64);

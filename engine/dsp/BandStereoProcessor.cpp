@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -27,6 +28,8 @@ constexpr double highestCornerRatio = 0.49;
 
 /** A full 0 to 1 change of a spread or of the path crossfade takes this long. */
 constexpr double rampSeconds = 0.03;
+/** The high-quality delay frames hold this many of the longest blocks beyond the delay itself. */
+constexpr int delaySlackBlocks = 8;
 /** The FIR Hilbert transformer's half-length in seconds (its latency), and its smallest length. */
 constexpr double firHalfLengthSeconds = 0.005;
 constexpr int minimumFirHalfLength = 8;
@@ -120,6 +123,32 @@ inline __attribute__ ((always_inline)) void broadcast (Lanes& lanes, double valu
     lanes = Lanes { value, value, value, value };
 }
 
+/** Sample i of the four bands' channels (a band's channel in sources[band]) as one vector. */
+inline __attribute__ ((always_inline)) void loadFrame (Lanes& frame, const float* const* sources, int i) noexcept
+{
+    frame = Lanes { (double) sources[0][i], (double) sources[1][i], (double) sources[2][i], (double) sources[3][i] };
+}
+
+/** Writes one sample of the four bands' left and right channels (band b's at outputs[2 b] and
+    outputs[2 b + 1]), rounded to float. */
+inline __attribute__ ((always_inline)) void storeFrame (float* const* outputs, int i, const Lanes& left, const Lanes& right) noexcept
+{
+#if defined(__GNUC__)
+    using FloatLanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+    const auto leftSamples = __builtin_convertvector(left, FloatLanes);
+    const auto rightSamples = __builtin_convertvector(right, FloatLanes);
+#else
+    const auto& leftSamples = left.v;
+    const auto& rightSamples = right.v;
+#endif
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        outputs[2 * lane][i] = (float) leftSamples[lane];
+        outputs[2 * lane + 1][i] = (float) rightSamples[lane];
+    }
+}
+
 /** One second-order section per lane, coefficients the same in every lane, transposed direct
     form II; x is replaced by the output. */
 struct LaneSection
@@ -130,7 +159,9 @@ struct LaneSection
 inline __attribute__ ((always_inline)) void runLaneSection (const LaneSection& c, Lanes* s, Lanes& x) noexcept
 {
     const Lanes y = c.b0 * x + s[0];
-    s[0] = c.b1 * x - c.a1 * y + s[1];
+    // The feedback term last: from one output to the next runs a multiply, a subtraction and an
+    // addition, the shortest chain of dependent operations this form allows.
+    s[0] = (c.b1 * x + s[1]) - c.a1 * y;
     s[1] = c.b2 * x - c.a2 * y;
     x = y;
 }
@@ -160,37 +191,87 @@ struct LaneSettings
     double spreadActive, rampStep;
 };
 
-/** The filter states of the four bands, one lane each. */
-struct LaneStates
+/** The states of the all-pass chains of the four bands, one lane each: the standard mode's. */
+struct ChainLaneStates
 {
     Lanes referenceLeft[16], referenceRight[16];
     Lanes delayLeft, delayRight;
     Lanes quadrature[16];
+};
+
+struct NoChainLaneStates
+{
+};
+
+/** The filter states of the four bands, one lane each; the all-pass chains' only in standard
+    mode, so that the high-quality mode neither gathers nor copies them. */
+template <bool isHighQuality>
+struct LaneStates : std::conditional_t<isHighQuality, NoChainLaneStates, ChainLaneStates>
+{
     Lanes spreadHighPass[4];
     Lanes allPass[4];
     Lanes sideHighPass[4];
     Lanes amount;
 };
 
-/** Runs the per-sample recurrence of all four bands over left and right (one lane per band), in
-    place; hilbert holds the FIR Hilbert output in high-quality mode. Returns the crossfade
-    position at the end. */
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
+/** What the kernel has to run: no phase-aligned path and no spread (idle); spreads or the path
+    crossfade still moving toward their targets (ramping); everything at its target (steady), where
+    the ramps would leave every value as it is. */
+enum class Phase
+{
+    idle,
+    ramping,
+    steady
+};
+
+/** Runs the per-sample recurrence of all four bands (one lane per band) from inputs to outputs,
+    band b's left and right channels at [2 b] and [2 b + 1]; the two may be the same buffers. In
+    high-quality mode the input first goes into the delay frames at delayLeft and delayRight, and
+    the recurrence runs on the frames halfLength behind them, with the FIR Hilbert output in
+    hilbert. Returns the crossfade position at the end. */
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
 inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& p,
-                                                            LaneStates& states,
-                                                            Lanes* left,
-                                                            Lanes* right,
+                                                            LaneStates<isHighQuality>& states,
+                                                            const float* const* inputs,
+                                                            float* const* outputs,
+                                                            Lanes* delayLeft,
+                                                            Lanes* delayRight,
+                                                            int halfLength,
                                                             const Lanes* hilbert,
                                                             int numSamples,
                                                             double fade) noexcept
 {
+    const float* const leftInputs[] { inputs[0], inputs[2], inputs[4], inputs[6] };
+    const float* const rightInputs[] { inputs[1], inputs[3], inputs[5], inputs[7] };
+
+    // The whole block goes in before any of it comes out: with a block longer than the delay,
+    // its later samples read its earlier ones.
+    if constexpr (isHighQuality)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            loadFrame (delayLeft[i], leftInputs, i);
+            loadFrame (delayRight[i], rightInputs, i);
+        }
+    }
+
     // Local copies keep the states in registers as far as they fit.
-    LaneStates st = states;
+    LaneStates<isHighQuality> st = states;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const Lanes l = left[i];
-        const Lanes r = right[i];
+        Lanes l, r;
+
+        if constexpr (isHighQuality)
+        {
+            l = delayLeft[i - halfLength];
+            r = delayRight[i - halfLength];
+        }
+        else
+        {
+            loadFrame (l, leftInputs, i);
+            loadFrame (r, rightInputs, i);
+        }
 
         Lanes side = (l - r) * p.half * p.width;
 
@@ -204,7 +285,7 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
         Lanes outL = mid + side;
         Lanes outR = mid - side;
 
-        if constexpr (! idle)
+        if constexpr (phase != Phase::idle)
         {
             Lanes alignedL = outL;
             Lanes alignedR = outR;
@@ -234,122 +315,115 @@ inline __attribute__ ((always_inline)) double runBandLanes (const LaneSettings& 
             runLaneSection (p.spreadAllPass, st.allPass, alignedL);
             runLaneSection (p.spreadAllPass, st.allPass + 2, alignedR);
 
+            // Steady means the crossfade sits on the phase-aligned path (at 0 with no spread the
+            // processor is idle), where the mix is the aligned signal up to double rounding.
             Lanes f;
             broadcast (f, fade);
-            outL += (alignedL - outL) * f;
-            outR += (alignedR - outR) * f;
+
+            if constexpr (phase == Phase::steady)
+            {
+                outL = alignedL;
+                outR = alignedR;
+            }
+            else
+            {
+                outL += (alignedL - outL) * f;
+                outR += (alignedR - outR) * f;
+            }
 
             // Lanes without spread add nothing; their spread states are put back by the caller.
-            rampLanesToward (st.amount, p.spreadTarget, p.step);
+            if constexpr (phase == Phase::ramping)
+                rampLanesToward (st.amount, p.spreadTarget, p.step);
+
             Lanes added = s * st.amount;
             runLaneSection (p.spreadHighPass, st.spreadHighPass, added);
             runLaneSection (p.spreadHighPass, st.spreadHighPass + 2, added);
-            added = added * f * p.spreadMask;
+            if constexpr (phase == Phase::steady)
+                added = added * p.spreadMask;
+            else
+                added = added * f * p.spreadMask;
+
             outL += added;
             outR -= added;
 
-            fade = rampToward (fade, p.spreadActive, p.rampStep);
+            if constexpr (phase == Phase::ramping)
+                fade = rampToward (fade, p.spreadActive, p.rampStep);
         }
 
-        left[i] = outL;
-        right[i] = outR;
+        storeFrame (outputs, i, outL, outR);
     }
 
     states = st;
     return fade;
 }
 
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
-double runBandLanesBaseline (const LaneSettings& p, LaneStates& states, Lanes* left, Lanes* right, const Lanes* hilbert, int numSamples, double fade) noexcept
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
+double runBandLanesBaseline (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
-    return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+    return runBandLanes<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
 // The same code compiled for 256-bit vectors, chosen at run time; the results are identical.
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
-QUILLMONT_WIDE_VECTORS double runBandLanesWide (const LaneSettings& p, LaneStates& states, Lanes* left, Lanes* right, const Lanes* hilbert, int numSamples, double fade) noexcept
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
+QUILLMONT_WIDE_VECTORS double runBandLanesWide (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
-    return runBandLanes<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+    return runBandLanes<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
-template <bool isHighQuality, bool sourceMonoOn, bool idle>
-double runBandLanesDispatched (const LaneSettings& p, LaneStates& states, Lanes* left, Lanes* right, const Lanes* hilbert, int numSamples, double fade) noexcept
+template <bool isHighQuality, bool sourceMonoOn, Phase phase>
+double runBandLanesDispatched (const LaneSettings& p, LaneStates<isHighQuality>& states, const float* const* inputs, float* const* outputs, Lanes* delayLeft, Lanes* delayRight, int halfLength, const Lanes* hilbert, int numSamples, double fade) noexcept
 {
     if (qm::cpuHasWideVectors())
-        return runBandLanesWide<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+        return runBandLanesWide<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 
-    return runBandLanesBaseline<isHighQuality, sourceMonoOn, idle> (p, states, left, right, hilbert, numSamples, fade);
+    return runBandLanesBaseline<isHighQuality, sourceMonoOn, phase> (p, states, inputs, outputs, delayLeft, delayRight, halfLength, hilbert, numSamples, fade);
 }
 
-using BandLanesFunction = double (*) (const LaneSettings&, LaneStates&, Lanes*, Lanes*, const Lanes*, int, double) noexcept;
+/** mid[i] = (left[i] + right[i]) / 2 in double precision, for i below numSamples. */
+inline __attribute__ ((always_inline)) void midKernel (const float* left, const float* right, double* mid, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        mid[i] = ((double) left[i] + (double) right[i]) * 0.5;
+}
+
+void midBaseline (const float* left, const float* right, double* mid, int numSamples) noexcept
+{
+    midKernel (left, right, mid, numSamples);
+}
+
+QUILLMONT_WIDE_VECTORS void midWide (const float* left, const float* right, double* mid, int numSamples) noexcept
+{
+    midKernel (left, right, mid, numSamples);
+}
+
+// Chosen while the module loads rather than on the audio thread's first call.
+const auto computeMid = qm::cpuHasWideVectors() ? midWide : midBaseline;
 
 template <bool isHighQuality>
-BandLanesFunction chooseBandLanes (bool sourceMonoOn, bool idle) noexcept
-{
-    if (sourceMonoOn)
-        return idle ? runBandLanesDispatched<isHighQuality, true, true> : runBandLanesDispatched<isHighQuality, true, false>;
+using BandLanesFunction = double (*) (const LaneSettings&, LaneStates<isHighQuality>&, const float* const*, float* const*, Lanes*, Lanes*, int, const Lanes*, int, double) noexcept;
 
-    return idle ? runBandLanesDispatched<isHighQuality, false, true> : runBandLanesDispatched<isHighQuality, false, false>;
+template <bool isHighQuality, bool sourceMonoOn>
+BandLanesFunction<isHighQuality> chooseBandLanesFor (Phase phase) noexcept
+{
+    switch (phase)
+    {
+        case Phase::idle:
+            return runBandLanesDispatched<isHighQuality, sourceMonoOn, Phase::idle>;
+        case Phase::ramping:
+            return runBandLanesDispatched<isHighQuality, sourceMonoOn, Phase::ramping>;
+        case Phase::steady:
+            break;
+    }
+
+    return runBandLanesDispatched<isHighQuality, sourceMonoOn, Phase::steady>;
+}
+
+template <bool isHighQuality>
+BandLanesFunction<isHighQuality> chooseBandLanes (bool sourceMonoOn, Phase phase) noexcept
+{
+    return sourceMonoOn ? chooseBandLanesFor<isHighQuality, true> (phase) : chooseBandLanesFor<isHighQuality, false> (phase);
 }
 } // namespace
-
-//==============================================================================
-void BandStereoProcessor::DelayLine::prepare (int numSamples)
-{
-    const int size = juce::nextPowerOfTwo (std::max (numSamples, 1));
-    buffer.assign ((size_t) size, 0.0);
-    mask = size - 1;
-    pos = 0;
-}
-
-void BandStereoProcessor::DelayLine::reset() noexcept
-{
-    std::fill (buffer.begin(), buffer.end(), 0.0);
-    pos = 0;
-}
-
-// The block versions keep the position and the storage in registers: the compiler cannot tell that
-// the output does not overlap the members.
-void BandStereoProcessor::DelayLine::pushAll (const double* samples, int numSamples) noexcept
-{
-    double* const data = buffer.data();
-    const int m = mask;
-    int p = pos;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        p = (p + 1) & m;
-        data[p] = samples[i];
-    }
-
-    pos = p;
-}
-
-void BandStereoProcessor::DelayLine::pushAndReadBack (const float* samples, int numSamples, int stepsBack, double* output, int outputStride) noexcept
-{
-    double* const data = buffer.data();
-    const int m = mask;
-    int p = pos;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        p = (p + 1) & m;
-        data[p] = samples[i];
-        output[i * outputStride] = data[(p - stepsBack) & m];
-    }
-
-    pos = p;
-}
-
-void BandStereoProcessor::DelayLine::copyHistory (double* destination, int numSamples) const noexcept
-{
-    jassert (numSamples >= 0 && numSamples <= size());
-
-    const int oldest = (pos - numSamples + 1) & mask;
-    const int firstPart = std::min (numSamples, size() - oldest);
-    std::memcpy (destination, buffer.data() + oldest, (size_t) firstPart * sizeof (double));
-    std::memcpy (destination + firstPart, buffer.data(), (size_t) (numSamples - firstPart) * sizeof (double));
-}
 
 //==============================================================================
 BandStereoProcessor::BandStereoProcessor()
@@ -437,11 +511,10 @@ void BandStereoProcessor::reset() noexcept
     for (auto& state : sourceMonoState)
         state.fill (0.0);
 
-    for (size_t band = 0; band < (size_t) numBands; ++band)
-    {
-        leftDelay[band].reset();
-        rightDelay[band].reset();
-    }
+    std::fill (delayedLeft.begin(), delayedLeft.end(), BandFrame {});
+    std::fill (delayedRight.begin(), delayedRight.end(), BandFrame {});
+    // Behind the write position lie firHalfLength frames of silence.
+    delayWrite = firHalfLength;
 
     hilbertTransformer.reset();
     spread.fill (0.0);
@@ -525,12 +598,12 @@ void BandStereoProcessor::designHilbertFir()
         firCoefficients[(size_t) k] = window * 2.0 / (i * juce::MathConstants<double>::pi);
     }
 
-    // The left and right lines are read D steps back.
-    for (size_t band = 0; band < (size_t) numBands; ++band)
-    {
-        leftDelay[band].prepare (halfLength + 2);
-        rightDelay[band].prepare (halfLength + 2);
-    }
+    // Room for the delay and a stretch of blocks past it (at least one longest block): the delay
+    // moves to the front at most once per stretch.
+    const auto frames = (size_t) (halfLength + std::max (halfLength, delaySlackBlocks * firBlockSize));
+    delayedLeft.assign (frames, BandFrame {});
+    delayedRight.assign (frames, BandFrame {});
+    delayWrite = halfLength;
 
     hilbertTransformer.prepare (firCoefficients, halfLength);
 }
@@ -634,7 +707,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         broadcast (settings.chainB[k], allPassB[k]);
     }
 
-    LaneStates states;
+    LaneStates<isHighQuality> states;
 
     for (int band = 0; band < numBands; ++band)
     {
@@ -643,15 +716,18 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         setLane (settings.spreadTarget, band, spreadTarget[b]);
         setLane (settings.spreadMask, band, hasSpread[b] ? 1.0 : 0.0);
 
-        for (size_t k = 0; k < (size_t) chainStates; ++k)
+        if constexpr (! isHighQuality)
         {
-            setLane (states.referenceLeft[k], band, referenceState[b][0][k]);
-            setLane (states.referenceRight[k], band, referenceState[b][1][k]);
-            setLane (states.quadrature[k], band, quadratureState[b][k]);
-        }
+            for (size_t k = 0; k < (size_t) chainStates; ++k)
+            {
+                setLane (states.referenceLeft[k], band, referenceState[b][0][k]);
+                setLane (states.referenceRight[k], band, referenceState[b][1][k]);
+                setLane (states.quadrature[k], band, quadratureState[b][k]);
+            }
 
-        setLane (states.delayLeft, band, referenceState[b][0][chainStates]);
-        setLane (states.delayRight, band, referenceState[b][1][chainStates]);
+            setLane (states.delayLeft, band, referenceState[b][0][chainStates]);
+            setLane (states.delayRight, band, referenceState[b][1][chainStates]);
+        }
 
         for (size_t k = 0; k < 4; ++k)
         {
@@ -663,80 +739,99 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         setLane (states.amount, band, spread[b]);
     }
 
-    const auto runLanes = chooseBandLanes<isHighQuality> (sourceMonoOn, idle);
+    // Spreads and crossfade at their targets stay there: the steady kernel leaves out the ramps.
+    bool ramping = startActivity != settings.spreadActive;
 
-    Lanes laneLeft[firBlockSize], laneRight[firBlockSize], laneHilbert[isHighQuality ? firBlockSize : 1];
-    double hilbert[firBlockSize];
+    for (int band = 0; band < numBands; ++band)
+        ramping = ramping || getLane (states.amount, band) != getLane (settings.spreadTarget, band);
+
+    const auto phase = idle ? Phase::idle : (ramping ? Phase::ramping : Phase::steady);
+    jassert (phase != Phase::steady || startActivity == 1.0);
+    const auto runLanes = chooseBandLanes<isHighQuality> (sourceMonoOn, phase);
+
+    // Bands that are not processed run on silence into scratch, so that every lane stays finite.
+    static const float silence[firBlockSize] {};
+    float discarded[firBlockSize];
+    const float* inputs[2 * numBands];
+    float* outputs[2 * numBands];
     double fade = startActivity;
 
-    for (int start = 0; start < numSamples; start += firBlockSize)
+    if constexpr (! isHighQuality)
     {
-        const int blockLength = std::min (firBlockSize, numSamples - start);
-
-        for (int band = 0; band < numBands; ++band)
+        for (int channel = 0; channel < 2 * numBands; ++channel)
         {
-            const auto b = (size_t) band;
+            auto& band = bands[channel / 2];
+            const bool isActive = active[(size_t) (channel / 2)];
+            outputs[channel] = isActive ? band.getWritePointer (channel % 2) : discarded;
+            inputs[channel] = isActive ? outputs[channel] : silence;
+        }
 
-            if (! active[b])
+        // In runs no longer than the scratch that bands not processed write to.
+        for (int start = 0; start < numSamples; start += firBlockSize)
+        {
+            const int blockLength = std::min (firBlockSize, numSamples - start);
+            fade = runLanes (settings, states, inputs, outputs, nullptr, nullptr, 0, nullptr, blockLength, fade);
+
+            for (int channel = 0; channel < 2 * numBands; ++channel)
             {
-                for (int i = 0; i < blockLength; ++i)
+                if (outputs[channel] != discarded)
                 {
-                    setLane (laneLeft[i], band, 0.0);
-                    setLane (laneRight[i], band, 0.0);
-
-                    if constexpr (isHighQuality)
-                        setLane (laneHilbert[i], band, 0.0);
-                }
-
-                continue;
-            }
-
-            const float* const blockLeft = bands[band].getReadPointer (0) + start;
-            const float* const blockRight = bands[band].getReadPointer (1) + start;
-
-            if constexpr (isHighQuality)
-            {
-                // The transformer keeps every band's mid history, spread or not, so that a spread
-                // that starts later has its output right from its first sample.
-                double mid[firBlockSize];
-
-                for (int i = 0; i < blockLength; ++i)
-                    mid[i] = ((double) blockLeft[i] + (double) blockRight[i]) * 0.5;
-
-                hilbertTransformer.process (band, mid, hasSpread[b] ? hilbert : nullptr, blockLength);
-
-                // The lanes as an array of doubles, one sample's four bands after another.
-                leftDelay[b].pushAndReadBack (blockLeft, blockLength, halfLength, laneValues (laneLeft) + band, numBands);
-                rightDelay[b].pushAndReadBack (blockRight, blockLength, halfLength, laneValues (laneRight) + band, numBands);
-
-                for (int i = 0; i < blockLength; ++i)
-                    setLane (laneHilbert[i], band, hasSpread[b] ? hilbert[i] : 0.0);
-            }
-            else
-            {
-                for (int i = 0; i < blockLength; ++i)
-                {
-                    setLane (laneLeft[i], band, blockLeft[i]);
-                    setLane (laneRight[i], band, blockRight[i]);
+                    inputs[channel] += blockLength;
+                    outputs[channel] += blockLength;
                 }
             }
         }
+    }
+    else
+    {
+        Lanes laneHilbert[firBlockSize];
+        double mid[numBands][firBlockSize];
+        const double* hilbertInputs[numBands];
+        double* hilbertOutputs[numBands];
+        const int frames = (int) delayedLeft.size();
 
-        fade = runLanes (settings, states, laneLeft, laneRight, laneHilbert, blockLength, fade);
-
-        for (int band = 0; band < numBands; ++band)
+        for (int start = 0; start < numSamples; start += firBlockSize)
         {
-            if (! active[(size_t) band])
-                continue;
+            const int blockLength = std::min (firBlockSize, numSamples - start);
 
-            float* const blockLeft = bands[band].getWritePointer (0) + start;
-            float* const blockRight = bands[band].getWritePointer (1) + start;
-
-            for (int i = 0; i < blockLength; ++i)
+            for (int band = 0; band < numBands; ++band)
             {
-                blockLeft[i] = (float) getLane (laneLeft[i], band);
-                blockRight[i] = (float) getLane (laneRight[i], band);
+                const auto b = (size_t) band;
+
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    outputs[2 * band + channel] = active[b] ? bands[band].getWritePointer (channel) + start : discarded;
+                    inputs[2 * band + channel] = active[b] ? outputs[2 * band + channel] : silence;
+                }
+
+                // The transformer keeps every band's mid history, spread or not, so that a spread
+                // that starts later has its output right from its first sample.
+                const float* const blockLeft = inputs[2 * band];
+                const float* const blockRight = inputs[2 * band + 1];
+
+                computeMid (blockLeft, blockRight, mid[b], blockLength);
+
+                hilbertInputs[b] = mid[b];
+                hilbertOutputs[b] = hasSpread[b] ? laneValues (laneHilbert) + band : nullptr;
+
+                if (hilbertOutputs[b] == nullptr)
+                    for (int i = 0; i < blockLength; ++i)
+                        laneValues (laneHilbert)[band + i * numBands] = 0.0;
             }
+
+            hilbertTransformer.process (hilbertInputs, hilbertOutputs, blockLength, numBands);
+
+            if (delayWrite + blockLength > frames)
+            {
+                std::memmove (delayedLeft.data(), delayedLeft.data() + delayWrite - halfLength, (size_t) halfLength * sizeof (BandFrame));
+                std::memmove (delayedRight.data(), delayedRight.data() + delayWrite - halfLength, (size_t) halfLength * sizeof (BandFrame));
+                delayWrite = halfLength;
+            }
+
+            auto* const delayLeft = reinterpret_cast<Lanes*> (delayedLeft.data() + delayWrite);
+            auto* const delayRight = reinterpret_cast<Lanes*> (delayedRight.data() + delayWrite);
+            fade = runLanes (settings, states, inputs, outputs, delayLeft, delayRight, halfLength, laneHilbert, blockLength, fade);
+            delayWrite += blockLength;
         }
     }
 
@@ -749,14 +844,17 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         if (! active[b])
             continue;
 
-        for (size_t k = 0; k < (size_t) chainStates; ++k)
+        if constexpr (! isHighQuality)
         {
-            referenceState[b][0][k] = getLane (states.referenceLeft[k], band);
-            referenceState[b][1][k] = getLane (states.referenceRight[k], band);
-        }
+            for (size_t k = 0; k < (size_t) chainStates; ++k)
+            {
+                referenceState[b][0][k] = getLane (states.referenceLeft[k], band);
+                referenceState[b][1][k] = getLane (states.referenceRight[k], band);
+            }
 
-        referenceState[b][0][chainStates] = getLane (states.delayLeft, band);
-        referenceState[b][1][chainStates] = getLane (states.delayRight, band);
+            referenceState[b][0][chainStates] = getLane (states.delayLeft, band);
+            referenceState[b][1][chainStates] = getLane (states.delayRight, band);
+        }
 
         for (size_t k = 0; k < 4; ++k)
         {
@@ -766,8 +864,9 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
 
         if (hasSpread[b])
         {
-            for (size_t k = 0; k < (size_t) chainStates; ++k)
-                quadratureState[b][k] = getLane (states.quadrature[k], band);
+            if constexpr (! isHighQuality)
+                for (size_t k = 0; k < (size_t) chainStates; ++k)
+                    quadratureState[b][k] = getLane (states.quadrature[k], band);
 
             for (size_t k = 0; k < 4; ++k)
                 spreadHighPassState[b][k] = getLane (states.spreadHighPass[k], band);

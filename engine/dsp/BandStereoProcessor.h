@@ -36,45 +36,6 @@ class BandStereoProcessor
 public:
     static constexpr int numBands = 4;
 
-    /** A ring of doubles whose size is a power of two, holding the newest samples of a signal. */
-    class DelayLine
-    {
-    public:
-        /** Makes room for at least numSamples samples (the smallest power of two not below it),
-            zero-filled. Allocates. */
-        void prepare (int numSamples);
-
-        /** Zeroes the samples without changing the size. */
-        void reset() noexcept;
-
-        void push (double sample) noexcept
-        {
-            pos = (pos + 1) & mask;
-            buffer[(size_t) pos] = sample;
-        }
-
-        /** Pushes numSamples samples, one after another. */
-        void pushAll (const double* samples, int numSamples) noexcept;
-
-        /** Pushes numSamples samples and, after each push, reads the sample stepsBack pushes back
-            into output[i x outputStride]: a delay by stepsBack samples. */
-        void pushAndReadBack (const float* samples, int numSamples, int stepsBack, double* output, int outputStride) noexcept;
-
-        /** The sample pushed stepsBack pushes ago; 0 is the newest. */
-        double get (int stepsBack) const noexcept { return buffer[(size_t) ((pos - stepsBack) & mask)]; }
-
-        int size() const noexcept { return mask + 1; }
-
-        /** Copies the numSamples samples that precede the newest one by numSamples..1 steps, oldest
-            first, into destination. numSamples must be below size(). */
-        void copyHistory (double* destination, int numSamples) const noexcept;
-
-    private:
-        std::vector<double> buffer = std::vector<double> (1, 0.0);
-        int mask = 0;
-        int pos = 0;
-    };
-
     BandStereoProcessor();
 
     /** Processes the four band buffers in place: channel 0 left, channel 1 right. A band with
@@ -165,7 +126,20 @@ private:
     std::array<std::array<double, 4>, numBands> sourceMonoState {};
 
     std::vector<double> firCoefficients;
-    std::array<DelayLine, numBands> leftDelay, rightDelay;
+
+    /** One sample of the four bands, aligned for vector loads. */
+    struct alignas (32) BandFrame
+    {
+        double band[numBands];
+    };
+
+    /** The high-quality mode's left and right delay by firHalfLength: the bands' input, one frame
+        per sample, written at delayWrite and read firHalfLength frames behind it, so that a whole
+        block is written and read as contiguous runs in any case. When a block would run past the
+        end, the last firHalfLength frames move to the front: a copy of the delay every
+        delaySlack samples. */
+    std::vector<BandFrame> delayedLeft, delayedRight;
+    int delayWrite = 0;
     /** The FIR on each band's mid signal. */
     PartitionedHilbert hilbertTransformer;
 

@@ -13,6 +13,9 @@ namespace
 /** Outputs of the directly summed head computed together: enough independent sums to hide the
     add latency with two-, four- and eight-lane vectors, few enough to stay in registers. */
 constexpr int headGroupSize = 32;
+/** Bins whose frequency-domain sums run together: four independent sums per part with eight-lane
+    vectors, eight with four-lane ones; within the registers either way. */
+constexpr int spectrumGroupSize = 32;
 /** Doubles per 64-byte boundary: every buffer the transforms run on starts on one. */
 constexpr size_t alignmentInDoubles = 8;
 
@@ -46,8 +49,8 @@ using Quad = void;
 using Octet = void;
 #endif
 
-/** output[i] = tail[i] + the sum over the head taps of coefficient x input[i - lag], for i below
-    numSamples, with Vector's lanes across outputs. Each output's sum runs over the taps in order,
+/** output[i x outputStride] = tail[i] + the sum over the head taps of coefficient x input[i - lag],
+    for i below numSamples, with Vector's lanes across outputs. Each output's sum runs over the taps in order,
     whatever the vector width; the last group reads up to headGroupSize - 1 samples past the run
     (the history is padded for it) and drops those results. */
 template <typename Vector>
@@ -57,6 +60,7 @@ inline __attribute__ ((always_inline)) void headKernel (const double* input,
                                                         int numTaps,
                                                         const double* tail,
                                                         double* output,
+                                                        int outputStride,
                                                         int numSamples) noexcept
 {
     constexpr int group = headGroupSize;
@@ -69,7 +73,7 @@ inline __attribute__ ((always_inline)) void headKernel (const double* input,
         constexpr size_t width = sizeof (Vector) / sizeof (double);
         constexpr size_t numVectors = (size_t) group / width;
         Vector sums[numVectors] {};
-        Vector ones;
+        Vector ones {};
 
         for (size_t lane = 0; lane < width; ++lane)
             ones[lane] = 1.0;
@@ -103,31 +107,32 @@ inline __attribute__ ((always_inline)) void headKernel (const double* input,
         const int count = std::min (group, numSamples - start);
 
         for (int i = 0; i < count; ++i)
-            output[start + i] = tail[start + i] + sum[i];
+            output[(start + i) * outputStride] = tail[start + i] + sum[i];
     }
 }
 
-using HeadFunction = void (*) (const double*, const double*, const int*, int, const double*, double*, int) noexcept;
+using HeadFunction = void (*) (const double*, const double*, const int*, int, const double*, double*, int, int) noexcept;
 
-void headBaseline (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+void headBaseline (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int outputStride, int numSamples) noexcept
 {
-    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, outputStride, numSamples);
 }
 
-QUILLMONT_WIDE_VECTORS void headWide (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+QUILLMONT_WIDE_VECTORS void headWide (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int outputStride, int numSamples) noexcept
 {
-    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Quad> (input, coefficients, lags, numTaps, tail, output, outputStride, numSamples);
 }
 
-QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int numSamples) noexcept
+QUILLMONT_WIDEST_VECTORS void headWidest (const double* input, const double* coefficients, const int* lags, int numTaps, const double* tail, double* output, int outputStride, int numSamples) noexcept
 {
-    headKernel<Octet> (input, coefficients, lags, numTaps, tail, output, numSamples);
+    headKernel<Octet> (input, coefficients, lags, numTaps, tail, output, outputStride, numSamples);
 }
 
 /** The frequency-domain sum over the partitions: for every bin, the sum over k of the input
     spectrum k frames old (ring slot newest - k) times partition k's spectrum, in order of k. Spectra
-    are split complex, stride doubles apart; the sums for a vector of bins stay in registers while
-    the partitions run. numBins is a multiple of eight. */
+    are split complex, stride doubles apart; the sums for spectrumGroupSize bins stay in registers
+    while the partitions run, as independent sums that hide the add latency. numBins is a multiple
+    of spectrumGroupSize. */
 template <typename Vector>
 inline __attribute__ ((always_inline)) void spectrumKernel (const double* ringReal,
                                                             const double* ringImag,
@@ -141,37 +146,46 @@ inline __attribute__ ((always_inline)) void spectrumKernel (const double* ringRe
                                                             int numBins) noexcept
 {
 #if defined(__GNUC__)
-    constexpr int width = (int) (sizeof (Vector) / sizeof (double));
+    constexpr size_t width = sizeof (Vector) / sizeof (double);
+    constexpr size_t numVectors = (size_t) spectrumGroupSize / width;
 
-    for (int b = 0; b < numBins; b += width)
+    for (int b = 0; b < numBins; b += spectrumGroupSize)
     {
-        Vector accumulatedReal {}, accumulatedImag {};
+        Vector accumulatedReal[numVectors] {}, accumulatedImag[numVectors] {};
 
         for (int k = 0; k < numPartitions; ++k)
         {
             const int slot = newest - k < 0 ? newest - k + numPartitions : newest - k;
-            Vector xr, xi, hr, hi;
-            loadVector (xr, ringReal + slot * stride + b);
-            loadVector (xi, ringImag + slot * stride + b);
-            loadVector (hr, partitionReal + k * stride + b);
-            loadVector (hi, partitionImag + k * stride + b);
-            const Vector productReal = xr * hr - xi * hi;
-            const Vector productImag = xr * hi + xi * hr;
+            const double* const xReal = ringReal + slot * stride + b;
+            const double* const xImag = ringImag + slot * stride + b;
+            const double* const hReal = partitionReal + k * stride + b;
+            const double* const hImag = partitionImag + k * stride + b;
 
-            if (k == 0)
+            for (size_t v = 0; v < numVectors; ++v)
             {
-                accumulatedReal = productReal;
-                accumulatedImag = productImag;
-            }
-            else
-            {
-                accumulatedReal += productReal;
-                accumulatedImag += productImag;
+                Vector xr, xi, hr, hi;
+                loadVector (xr, xReal + v * width);
+                loadVector (xi, xImag + v * width);
+                loadVector (hr, hReal + v * width);
+                loadVector (hi, hImag + v * width);
+                const Vector productReal = xr * hr - xi * hi;
+                const Vector productImag = xr * hi + xi * hr;
+
+                if (k == 0)
+                {
+                    accumulatedReal[v] = productReal;
+                    accumulatedImag[v] = productImag;
+                }
+                else
+                {
+                    accumulatedReal[v] += productReal;
+                    accumulatedImag[v] += productImag;
+                }
             }
         }
 
-        std::memcpy (sumReal + b, &accumulatedReal, sizeof (accumulatedReal));
-        std::memcpy (sumImag + b, &accumulatedImag, sizeof (accumulatedImag));
+        std::memcpy (sumReal + b, accumulatedReal, sizeof (accumulatedReal));
+        std::memcpy (sumImag + b, accumulatedImag, sizeof (accumulatedImag));
     }
 #else
     for (int b = 0; b < numBins; ++b)
@@ -242,24 +256,27 @@ PartitionedHilbert::PartitionedHilbert()
 {
     jassert (fftwDoublePlannerIsThreadSafe);
 
-    // Planned once, on scratch arrays with the alignment of every buffer they later run on.
-    constexpr int size = 2 * partitionSize;
-    std::vector<double> scratch (roundUpToAlignment (size) + 2 * binStride + alignmentInDoubles);
-    double* const real = alignUp (scratch.data());
-    double* const binsReal = real + roundUpToAlignment (size);
+    // Planned once, on scratch arrays with the alignment of every buffer it later runs on. Split
+    // real and imaginary parts: the signals go in and the spectra come out without reordering. The
+    // inverse is the same plan with real and imaginary parts swapped on both sides.
+    constexpr auto size = (size_t) numBins;
+    std::vector<double> scratch (4 * roundUpToAlignment (size) + alignmentInDoubles);
+    double* const inReal = alignUp (scratch.data());
+    double* const inImag = inReal + roundUpToAlignment (size);
+    double* const outReal = inImag + roundUpToAlignment (size);
+    double* const outImag = outReal + roundUpToAlignment (size);
 
-    // Interleaved complex bins: FFTW's vector code for real transforms needs them. The frequency-
-    // domain sums run on split real and imaginary parts, converted once per transform.
-    auto* const complexBins = reinterpret_cast<fftw_complex*> (binsReal);
-    forwardPlan = fftw_plan_dft_r2c_1d (size, real, complexBins, FFTW_ESTIMATE);
-    inversePlan = fftw_plan_dft_c2r_1d (size, complexBins, real, FFTW_ESTIMATE);
-    jassert (forwardPlan != nullptr && inversePlan != nullptr);
+    fftw_iodim dimension;
+    dimension.n = numBins;
+    dimension.is = 1;
+    dimension.os = 1;
+    forwardPlan = fftw_plan_guru_split_dft (1, &dimension, 0, nullptr, inReal, inImag, outReal, outImag, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    jassert (forwardPlan != nullptr);
 }
 
 PartitionedHilbert::~PartitionedHilbert()
 {
     fftw_destroy_plan (static_cast<fftw_plan> (forwardPlan));
-    fftw_destroy_plan (static_cast<fftw_plan> (inversePlan));
 }
 
 double* PartitionedHilbert::take (size_t numValues) noexcept
@@ -299,36 +316,40 @@ void PartitionedHilbert::prepare (const std::vector<double>& coefficients, int h
 
     numPartitions = std::max (0, (length - partitionSize + partitionSize - 1) / partitionSize);
 
-    const auto frameSize = (size_t) (2 * partitionSize);
+    const auto frameSize = (size_t) numBins;
     // The head's last group reads up to headGroupSize - 1 samples past the newest one.
-    const auto historySize = frameSize + (size_t) headGroupSize;
-    const auto spectraSize = (size_t) (std::max (numPartitions, 1) * binStride);
-    const size_t total = 2 * spectraSize + 4 * (size_t) binStride + frameSize
-                         + numSignals * (roundUpToAlignment (historySize) + 2 * spectraSize + frameSize);
+    const auto historySize = roundUpToAlignment (frameSize + (size_t) headGroupSize);
+    const auto spectraSize = (size_t) std::max (numPartitions, 1) * frameSize;
+    const size_t total = 2 * spectraSize + 3 * frameSize
+                         + numPairs * (2 * historySize + 2 * frameSize + 2 * spectraSize);
 
     storage.assign (total + alignmentInDoubles, 0.0);
     storageUsed = 0;
 
     partitionReal = take (spectraSize);
     partitionImag = take (spectraSize);
-    sumReal = take ((size_t) binStride);
-    sumImag = take ((size_t) binStride);
-    frame = take (frameSize);
-    bins = take ((size_t) (2 * binStride));
+    sumReal = take (frameSize);
+    sumImag = take (frameSize);
+    double* const frame = take (frameSize);
 
-    for (auto& s : signals)
+    for (auto& pair : pairs)
     {
-        s.history = take (historySize);
-        s.ringReal = take (spectraSize);
-        s.ringImag = take (spectraSize);
-        s.tail = take (frameSize) + partitionSize;
+        for (size_t member = 0; member < 2; ++member)
+        {
+            pair.history[member] = take (historySize);
+            pair.tail[member] = take (frameSize) + partitionSize;
+        }
+
+        pair.ringReal = take (spectraSize);
+        pair.ringImag = take (spectraSize);
     }
 
     // Partition k holds lags (k + 1) P .. (k + 2) P - 1 in the first half of a frame; the inverse
-    // transform's scale (the frame size) is folded in.
+    // transform's scale (the frame size) is folded in. A real frame: the imaginary input is zero.
     for (int k = 0; k < numPartitions; ++k)
     {
         std::fill_n (frame, frameSize, 0.0);
+        std::fill_n (sumImag, frameSize, 0.0);
 
         for (int m = 0; m < partitionSize; ++m)
         {
@@ -338,7 +359,7 @@ void PartitionedHilbert::prepare (const std::vector<double>& coefficients, int h
                 frame[m] = response[(size_t) lag] / (double) frameSize;
         }
 
-        forward (frame, partitionReal + k * binStride, partitionImag + k * binStride);
+        fftw_execute_split_dft (static_cast<fftw_plan> (forwardPlan), frame, sumImag, partitionReal + k * numBins, partitionImag + k * numBins);
     }
 
     reset();
@@ -346,98 +367,112 @@ void PartitionedHilbert::prepare (const std::vector<double>& coefficients, int h
 
 void PartitionedHilbert::reset() noexcept
 {
-    for (auto& s : signals)
+    fill = 0;
+
+    for (auto& pair : pairs)
     {
-        if (s.history == nullptr)
+        if (pair.ringReal == nullptr)
             continue;
 
-        const auto spectraSize = (size_t) (std::max (numPartitions, 1) * binStride);
-        std::fill_n (s.history, 2 * partitionSize + headGroupSize, 0.0);
-        std::fill_n (s.ringReal, spectraSize, 0.0);
-        std::fill_n (s.ringImag, spectraSize, 0.0);
-        std::fill_n (s.tail - partitionSize, 2 * partitionSize, 0.0);
-        s.ringPos = 0;
-        s.fill = 0;
-        s.tailReady = false;
-    }
-}
+        const auto spectraSize = (size_t) (std::max (numPartitions, 1) * numBins);
 
-void PartitionedHilbert::process (int signal, const double* input, double* output, int numSamples) noexcept
-{
-    jassert (signal >= 0 && signal < numSignals);
-
-    auto& s = signals[(size_t) signal];
-
-    if (s.history == nullptr)
-        return;
-
-    while (numSamples > 0)
-    {
-        const int run = std::min (numSamples, partitionSize - s.fill);
-        double* const newest = s.history + partitionSize + s.fill;
-        std::copy_n (input, run, newest);
-
-        if (output != nullptr)
+        for (size_t member = 0; member < 2; ++member)
         {
-            if (! s.tailReady)
-                computeTail (s);
-
-            runHead (newest, headCoefficients.data(), headLags.data(), (int) headLags.size(), s.tail + s.fill, output, run);
-            output += run;
+            std::fill_n (pair.history[member], numBins + headGroupSize, 0.0);
+            std::fill_n (pair.tail[member] - partitionSize, numBins, 0.0);
         }
 
-        input += run;
-        numSamples -= run;
-        s.fill += run;
-
-        if (s.fill == partitionSize)
-            finishPartition (s);
+        std::fill_n (pair.ringReal, spectraSize, 0.0);
+        std::fill_n (pair.ringImag, spectraSize, 0.0);
+        pair.ringPos = 0;
+        pair.tailReady = false;
     }
 }
 
-void PartitionedHilbert::computeTail (Signal& s) noexcept
+void PartitionedHilbert::process (const double* const* inputs, double* const* outputs, int numSamples, int outputStride) noexcept
 {
-    s.tailReady = true;
+    jassert (inputs != nullptr && outputs != nullptr);
+
+    if (pairs[0].ringReal == nullptr)
+        return;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min (numSamples - done, partitionSize - fill);
+
+        for (size_t p = 0; p < (size_t) numPairs; ++p)
+        {
+            auto& pair = pairs[p];
+
+            for (size_t member = 0; member < 2; ++member)
+                std::copy_n (inputs[2 * p + member] + done, run, pair.history[member] + partitionSize + fill);
+
+            double* const pairOutputs[] { outputs[2 * p], outputs[2 * p + 1] };
+
+            if (pairOutputs[0] == nullptr && pairOutputs[1] == nullptr)
+                continue;
+
+            if (! pair.tailReady)
+                computeTail (pair);
+
+            for (size_t member = 0; member < 2; ++member)
+            {
+                if (pairOutputs[member] != nullptr)
+                    runHead (pair.history[member] + partitionSize + fill,
+                             headCoefficients.data(),
+                             headLags.data(),
+                             (int) headLags.size(),
+                             pair.tail[member] + fill,
+                             pairOutputs[member] + done * outputStride,
+                             outputStride,
+                             run);
+            }
+        }
+
+        done += run;
+        fill += run;
+
+        if (fill == partitionSize)
+        {
+            for (auto& pair : pairs)
+                finishPartition (pair);
+
+            fill = 0;
+        }
+    }
+}
+
+void PartitionedHilbert::computeTail (Pair& pair) noexcept
+{
+    pair.tailReady = true;
 
     if (numPartitions == 0)
         return;
 
     // The current partition's output from lags P and up: partition k meets the input frame that
     // ended k partitions ago.
-    static_assert (binStride % 8 == 0);
-    multiplySpectra (s.ringReal, s.ringImag, s.ringPos, partitionReal, partitionImag, numPartitions, binStride, sumReal, sumImag, binStride);
+    static_assert (numBins % spectrumGroupSize == 0);
+    multiplySpectra (pair.ringReal, pair.ringImag, pair.ringPos, partitionReal, partitionImag, numPartitions, numBins, sumReal, sumImag, numBins);
 
-    // Overlap-save: the second half of the inverse transform is the valid part.
-    for (int b = 0; b < numBins; ++b)
-    {
-        bins[2 * b] = sumReal[b];
-        bins[2 * b + 1] = sumImag[b];
-    }
-
-    fftw_execute_dft_c2r (static_cast<fftw_plan> (inversePlan), reinterpret_cast<fftw_complex*> (bins), s.tail - partitionSize);
+    // The inverse transform, as the forward one with real and imaginary parts swapped; the first
+    // signal comes out as the real part. Overlap-save: the second half is the valid part.
+    fftw_execute_split_dft (static_cast<fftw_plan> (forwardPlan), sumImag, sumReal, pair.tail[1] - partitionSize, pair.tail[0] - partitionSize);
 }
 
-void PartitionedHilbert::forward (const double* input, double* real, double* imag) noexcept
-{
-    // An out-of-place real-to-complex plan keeps its input, so the cast is safe.
-    fftw_execute_dft_r2c (static_cast<fftw_plan> (forwardPlan), const_cast<double*> (input), reinterpret_cast<fftw_complex*> (bins));
-
-    for (int b = 0; b < numBins; ++b)
-    {
-        real[b] = bins[2 * b];
-        imag[b] = bins[2 * b + 1];
-    }
-}
-
-void PartitionedHilbert::finishPartition (Signal& s) noexcept
+void PartitionedHilbert::finishPartition (Pair& pair) noexcept
 {
     if (numPartitions > 0)
     {
-        s.ringPos = (s.ringPos + 1) % numPartitions;
-        forward (s.history, s.ringReal + s.ringPos * binStride, s.ringImag + s.ringPos * binStride);
+        pair.ringPos = (pair.ringPos + 1) % numPartitions;
+        fftw_execute_split_dft (static_cast<fftw_plan> (forwardPlan),
+                                pair.history[0],
+                                pair.history[1],
+                                pair.ringReal + pair.ringPos * numBins,
+                                pair.ringImag + pair.ringPos * numBins);
     }
 
-    std::copy_n (s.history + partitionSize, partitionSize, s.history);
-    s.fill = 0;
-    s.tailReady = false;
+    for (auto* history : pair.history)
+        std::copy_n (history + partitionSize, partitionSize, history);
+
+    pair.tailReady = false;
 }

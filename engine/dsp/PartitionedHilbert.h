@@ -11,6 +11,10 @@
     spectra of the past input. The output is the direct FIR's (to double rounding, about 1e-15 of
     full scale) with the same latency and no extra delay, whatever the block sizes.
 
+    The signals go through the frequency domain in pairs, one as the real and the other as the
+    imaginary part of one complex transform: the FIR is real, so the two stay apart, and one
+    complex transform costs less than two real ones.
+
     The FIR is the causal form of an odd Hilbert transformer of half-length D: +c[k] at lag
     D - (2k + 1) and -c[k] at lag D + 2k + 1.
 
@@ -34,41 +38,40 @@ public:
     /** Clears every signal's past input. */
     void reset() noexcept;
 
-    /** Feeds numSamples samples of one signal; where output is not null, writes the transformer's
-        output for them. Signals without an output still need their input fed, so that their
-        output is right from the moment it is asked for. */
-    void process (int signal, const double* input, double* output, int numSamples) noexcept;
+    /** Feeds numSamples samples of every signal (inputs[signal]); where outputs[signal] is not
+        null, writes that signal's output for them there, outputStride doubles apart. Signals
+        without an output still need their input fed, so that their output is right from the
+        moment it is asked for. */
+    void process (const double* const* inputs, double* const* outputs, int numSamples, int outputStride = 1) noexcept;
 
 private:
-    /** Bins of a real transform of 2 x partitionSize samples. */
-    static constexpr int numBins = partitionSize + 1;
-    /** Bins padded so that every spectrum starts on a 64-byte boundary, as FFTW's plans expect. */
-    static constexpr int binStride = (numBins + 7) / 8 * 8;
+    static constexpr int numPairs = numSignals / 2;
+    /** Bins of a complex transform of 2 x partitionSize samples. */
+    static constexpr int numBins = 2 * partitionSize;
 
-    /** One signal's state: the last two partitions of input, the spectra of the past input frames
-        (a ring, newest at ringPos), and the frequency-domain part of the current partition's
-        output. */
-    struct Signal
+    /** The state of two signals that share their transforms: each one's last two partitions of
+        input and the frequency-domain part of its current partition's output, and the spectra of
+        their past input frames (a ring, newest at ringPos), split into real and imaginary parts. */
+    struct Pair
     {
-        double* history = nullptr;
+        std::array<double*, 2> history {};
+        std::array<double*, 2> tail {};
         double* ringReal = nullptr;
         double* ringImag = nullptr;
-        double* tail = nullptr;
         int ringPos = 0;
-        int fill = 0;
         bool tailReady = false;
     };
 
-    void computeTail (Signal& s) noexcept;
-    void finishPartition (Signal& s) noexcept;
-    /** Transforms 2 x partitionSize samples into split real and imaginary bins. */
-    void forward (const double* input, double* real, double* imag) noexcept;
+    void computeTail (Pair& pair) noexcept;
+    void finishPartition (Pair& pair) noexcept;
     double* take (size_t numValues) noexcept;
 
     std::vector<double> storage;
     size_t storageUsed = 0;
 
-    std::array<Signal, numSignals> signals {};
+    std::array<Pair, numPairs> pairs {};
+    /** Samples of the current partition fed so far, the same for every signal. */
+    int fill = 0;
     std::vector<double> headCoefficients;
     std::vector<int> headLags;
     int numPartitions = 0;
@@ -76,12 +79,8 @@ private:
     double* partitionImag = nullptr;
     double* sumReal = nullptr;
     double* sumImag = nullptr;
-    double* frame = nullptr;
-    /** Interleaved bins, as FFTW's transforms read and write them. */
-    double* bins = nullptr;
 
     void* forwardPlan = nullptr;
-    void* inversePlan = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (PartitionedHilbert)
 };

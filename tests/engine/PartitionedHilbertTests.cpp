@@ -60,6 +60,8 @@ struct ConvolutionCase
     int halfLength;
     /** Blocks cycle through these sizes; 0 ends the list. */
     int blockSizes[4];
+    /** Doubles between one output sample and the next. */
+    int outputStride;
 };
 
 std::ostream& operator<< (std::ostream& stream, const ConvolutionCase& value)
@@ -68,19 +70,21 @@ std::ostream& operator<< (std::ostream& stream, const ConvolutionCase& value)
 }
 
 const ConvolutionCase convolutionTable[] {
-    { "ShortFirOddBlocks", 8, { 37, 1, 0, 0 } },
-    { "OnePartition", 40, { 64, 0, 0, 0 } },
-    { "SeveralPartitionsMixedBlocks", 240, { 1, 63, 128, 200 } },
-    { "SeveralPartitionsLargeBlocks", 240, { 512, 0, 0, 0 } },
-    { "LongFir", 480, { 100, 7, 0, 0 } },
+    { "ShortFirOddBlocks", 8, { 37, 1, 0, 0 }, 1 },
+    { "OnePartition", 40, { 64, 0, 0, 0 }, 1 },
+    { "SeveralPartitionsMixedBlocks", 240, { 1, 63, 128, 200 }, 1 },
+    { "SeveralPartitionsLargeBlocks", 240, { 512, 0, 0, 0 }, 1 },
+    { "LongFir", 480, { 100, 7, 0, 0 }, 1 },
+    { "InterleavedOutput", 240, { 128, 5, 64, 0 }, numSignals },
 };
 
 class PartitionedHilbertConvolution : public testing::TestWithParam<ConvolutionCase>
 {
 };
 
-// Each signal keeps its own history, whatever the block sizes; a signal fed without asking for its
-// output (a band without spread) has the right output from the moment it is asked for.
+// Each signal keeps its own history, whatever the block sizes, although the signals share transforms
+// in pairs; a signal fed without asking for its output (a band without spread) has the right output
+// from the moment it is asked for, whether or not the other signal of its pair asks.
 TEST_P (PartitionedHilbertConvolution, MatchesTheDirectSumForEverySignalAndBlockSize)
 {
     const auto& row = GetParam();
@@ -96,12 +100,22 @@ TEST_P (PartitionedHilbertConvolution, MatchesTheDirectSumForEverySignalAndBlock
     {
         inputs.push_back (makeNoise (random));
         expected.push_back (directFir (inputs.back(), coefficients, row.halfLength));
-        outputs.emplace_back (signalLength, 0.0);
+        outputs.emplace_back ((size_t) (signalLength * row.outputStride), 0.0);
     }
 
-    // Signal 3 asks for no output over its first third.
-    const int silentUntil = signalLength / 3;
-    int firstAsked = -1;
+    // Signals 2 and 3, which share their transforms, ask for no output over the first third;
+    // signal 1 asks for none over the second third.
+    const int third = signalLength / 3;
+    const auto wantsOutput = [third] (int signal, int start)
+    {
+        if (signal >= 2)
+            return start >= third;
+
+        return signal != 1 || start < third || start >= 2 * third;
+    };
+
+    // Per signal and sample, whether its output was asked for.
+    std::vector<std::vector<bool>> asked ((size_t) numSignals, std::vector<bool> ((size_t) signalLength));
     int blockIndex = 0;
 
     for (int start = 0; start < signalLength; ++blockIndex)
@@ -116,32 +130,40 @@ TEST_P (PartitionedHilbertConvolution, MatchesTheDirectSumForEverySignalAndBlock
 
         size = std::min (size, signalLength - start);
 
+        const double* blockInputs[numSignals];
+        double* blockOutputs[numSignals];
+
         for (int signal = 0; signal < numSignals; ++signal)
         {
-            const bool wantsOutput = signal != 3 || start >= silentUntil;
-
-            if (signal == 3 && wantsOutput && firstAsked < 0)
-                firstAsked = start;
-
-            hilbert.process (signal,
-                             inputs[(size_t) signal].data() + start,
-                             wantsOutput ? outputs[(size_t) signal].data() + start : nullptr,
-                             size);
+            const auto s = (size_t) signal;
+            const bool wanted = wantsOutput (signal, start);
+            blockInputs[s] = inputs[s].data() + start;
+            blockOutputs[s] = wanted ? outputs[s].data() + start * row.outputStride : nullptr;
+            std::fill_n (asked[s].begin() + start, size, wanted);
         }
 
+        hilbert.process (blockInputs, blockOutputs, size, row.outputStride);
         start += size;
     }
 
     for (int signal = 0; signal < numSignals; ++signal)
     {
+        const auto s = (size_t) signal;
         double largest = 0.0;
-        const int first = signal == 3 ? firstAsked : 0;
-        ASSERT_GE (first, 0);
+        bool writtenUnasked = false;
 
-        for (int n = first; n < signalLength; ++n)
-            largest = std::max (largest, std::abs (outputs[(size_t) signal][(size_t) n] - expected[(size_t) signal][(size_t) n]));
+        for (int n = 0; n < signalLength; ++n)
+        {
+            const double output = outputs[s][(size_t) (n * row.outputStride)];
+
+            if (asked[s][(size_t) n])
+                largest = std::max (largest, std::abs (output - expected[s][(size_t) n]));
+            else
+                writtenUnasked = writtenUnasked || output != 0.0;
+        }
 
         EXPECT_LT (largest, tolerance) << "signal " << signal;
+        EXPECT_FALSE (writtenUnasked) << "signal " << signal;
     }
 }
 
@@ -167,14 +189,18 @@ TEST (PartitionedHilbert, ResetForgetsEveryPastInput)
     const std::vector<double> huge (1000, 1.0e6);
     std::vector<double> scratch (huge.size());
 
-    for (int signal = 0; signal < numSignals; ++signal)
-        used.process (signal, huge.data(), scratch.data(), (int) huge.size());
+    const double* hugeInputs[] { huge.data(), huge.data(), huge.data(), huge.data() };
+    double* scratchOutputs[] { scratch.data(), scratch.data(), scratch.data(), scratch.data() };
+    used.process (hugeInputs, scratchOutputs, (int) huge.size());
 
     used.reset();
 
     std::vector<double> fromUsed (noise.size()), fromFresh (noise.size());
-    used.process (1, noise.data(), fromUsed.data(), (int) noise.size());
-    fresh.process (1, noise.data(), fromFresh.data(), (int) noise.size());
+    const double* noiseInputs[] { noise.data(), noise.data(), noise.data(), noise.data() };
+    double* usedOutputs[] { nullptr, fromUsed.data(), nullptr, nullptr };
+    double* freshOutputs[] { nullptr, fromFresh.data(), nullptr, nullptr };
+    used.process (noiseInputs, usedOutputs, (int) noise.size());
+    fresh.process (noiseInputs, freshOutputs, (int) noise.size());
 
     EXPECT_EQ (fromUsed, fromFresh);
 }
