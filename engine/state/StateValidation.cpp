@@ -287,6 +287,19 @@ int isValidValueTreeData (const void* data, size_t size)
     return checkTree (cursor, 0);
 }
 
+namespace
+{
+    /** Whether the text is valid UTF-8, up to its first zero byte. The framework keeps a text
+        property's bytes as they were stored, and its whitespace skipping (in trimming and in number
+        parsing) steps over a sequence by its lead byte alone: a malformed sequence that decodes to a
+        blank makes it step past the end of the text. */
+    bool isWellFormedText (const juce::String& text)
+    {
+        const auto* bytes = text.toRawUTF8();
+        return juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (std::strlen (bytes)));
+    }
+} // namespace
+
 int readIntProperty (const juce::var& value)
 {
     constexpr auto lowest = static_cast<double> (std::numeric_limits<int>::min());
@@ -304,7 +317,7 @@ int readIntProperty (const juce::var& value)
         return static_cast<bool> (value) ? 1 : 0;
 
     // Doubles and numeric text truncate towards zero, as the framework's conversion does.
-    const auto number = value.isString() ? value.toString().getDoubleValue()
+    const auto number = value.isString() ? (isWellFormedText (value.toString()) ? value.toString().getDoubleValue() : 0.0)
                                          : (value.isDouble() ? static_cast<double> (value) : 0.0);
 
     if (! std::isfinite (number))
@@ -321,6 +334,9 @@ namespace
 
     bool isFiniteNumericText (const juce::String& text)
     {
+        if (! isWellFormedText (text))
+            return false;
+
         const auto trimmed = text.trim();
 
         if (! trimmed.containsOnly ("0123456789+-.eE") || ! trimmed.containsAnyOf ("0123456789"))

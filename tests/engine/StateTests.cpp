@@ -2,6 +2,7 @@
 #include "StateValidation.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -453,6 +454,21 @@ TEST (StateValidation, CompressedIntsReadAsTheFrameworkReadsThem)
     const juce::uint8 cutOff[] { 0x82, 0x01 };
     juce::MemoryInputStream in (cutOff, sizeof (cutOff), false);
     EXPECT_FALSE (qm::readCompressedIntChecked (in).has_value());
+}
+
+/** Text as a blob's string value reads it: the bytes as stored, here a lead byte without its
+    continuation bytes, which the framework decodes as a tab; its whitespace skipping steps over the
+    whole sequence, past the end of the text. The framework's writer would write a tab instead. */
+juce::var malformedTextEndingIn (char digit)
+{
+    const char bytes[] { '\xe9', digit };
+    return juce::String::fromUTF8 (bytes, static_cast<int> (std::size (bytes)));
+}
+
+TEST (StateValidation, MalformedTextIsNoNumber)
+{
+    EXPECT_FALSE (qm::isUsableParameterValue (malformedTextEndingIn ('5')));
+    EXPECT_EQ (qm::readIntProperty (malformedTextEndingIn ('3')), 0);
 }
 
 TEST (StateValidation, IntPropertiesAreReadSafely)
