@@ -15,7 +15,7 @@ namespace qm
     - tree nesting at most maxDepth levels below the root, and array nesting the same;
     - at most maxCount properties and children per tree and elements per array;
     - compressed ints of at most 4 magnitude bytes, none of them the most negative int;
-    - every property value exactly as long as its stated size, no empty property name;
+    - every property value exactly as long as its stated size, no empty or repeated property name;
     - type and property names that the framework keeps byte for byte (valid UTF-8 without overlong
       or zero characters), so that whatever it accepts saves again as a blob it accepts;
     - nothing read beyond the end of the data, also inside arrays;

@@ -294,6 +294,18 @@ INSTANTIATE_TEST_SUITE_P (
                         { return BlobWriter().text ("Parameters").count (1).text ("v").count (6).bytes ({ 1, 0, 0, 0, 0, 0 }).count (0).block(); } },
         MalformedCase { "ValueLongerThanTheData", []
                         { return BlobWriter().text ("Parameters").count (1).text ("v").count (100).bytes ({ 5, 'a', 0 }).count (0).block(); } },
+        MalformedCase { "RepeatedPropertyName", []
+                        { return BlobWriter().text ("Parameters").count (2).property ("v", juce::MemoryBlock()).property ("v", juce::MemoryBlock()).count (0).block(); } },
+        MalformedCase { "RepeatedPropertyNameAmongMany", []
+                        {
+                            BlobWriter writer;
+                            writer.text ("Parameters").count (12);
+
+                            for (const auto* name : { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "e" })
+                                writer.property (name, 1);
+
+                            return writer.count (0).block();
+                        } },
         MalformedCase { "EmptyPropertyName", []
                         { return BlobWriter().text ("Parameters").count (1).property ("", 1).count (0).block(); } },
         MalformedCase { "ChildTypeNotValidUtf8", []
