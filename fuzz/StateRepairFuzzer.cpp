@@ -13,9 +13,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace
 {
+// Built once: an Identifier made from text looks its name up in the framework's string pool.
+const juce::Identifier parameterType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
 void failWith (const char* what)
 {
     std::fprintf (stderr, "StateRepairFuzzer: %s\n", what);
@@ -38,6 +44,15 @@ const juce::StringArray& parameterIds()
     return ids;
 }
 
+/** The same IDs, ordered by the framework's text comparison: whether a child's ID is known is
+    looked up here rather than through the repairs' index, so that the check does not share their
+    matching, and in a few comparisons rather than one per ID. */
+const std::set<juce::String>& orderedParameterIds()
+{
+    static const std::set<juce::String> ids (parameterIds().begin(), parameterIds().end());
+    return ids;
+}
+
 int validate (const void* data, size_t size)
 {
     return qm::isValidValueTreeData (data, size);
@@ -57,19 +72,24 @@ void checkRepairs (const std::uint8_t* data, std::size_t size)
     static const qm::ParameterIdIndex index (ids);
     qm::repairParameterValues (state, index);
 
+    const auto& knownIds = orderedParameterIds();
+
     for (const auto& child : state)
     {
-        const auto isParameter = child.hasType ("PARAM");
-        const auto known = ids.contains (child["id"].toString());
+        const auto isParameter = child.hasType (parameterType);
+        const auto known = knownIds.count (child[idProperty].toString()) > 0;
 
         if (isParameter && ! known)
             failWith ("a parameter child with an unknown ID survived the repairs");
 
-        if ((isParameter || known) && child.hasProperty ("value") && ! qm::isUsableParameterValue (child["value"]))
+        if ((isParameter || known) && child.hasProperty (valueProperty) && ! qm::isUsableParameterValue (child[valueProperty]))
             failWith ("a parameter's value is not a finite number after the repairs");
     }
 
-    juce::MemoryOutputStream written;
+    // One stream for the whole run: its memory grows to the largest tree written and is reused, so
+    // that a typical input makes no allocation here.
+    static juce::MemoryOutputStream written;
+    written.reset();
     state.writeToStream (written);
 
     if (validate (written.getData(), written.getDataSize()) != 1)

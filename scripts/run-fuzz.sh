@@ -10,8 +10,12 @@
 #           "repair": the structural check and the value repairs alone, many times faster
 # Build folder: build-fuzz, or $QUILLMONT_FUZZ_BUILD_DIR. QUILLMONT_FUZZ_FORKS=N runs N processes
 # that share one corpus (libFuzzer's fork mode). QUILLMONT_FUZZ_SANITIZERS=undefined configures a new
-# build folder without AddressSanitizer: two to three times the inputs per second, but no memory or
-# leak checks, so only beside runs with it.
+# build folder without AddressSanitizer: about twice the inputs per second, but no memory or leak
+# checks, so only beside runs with it.
+#
+# A failing input replays with the target binary and the input's path as its only argument. The
+# targets keep two frames of each allocation's and free's call stack (fuzz/SanitizerDefaults.cpp);
+# ASAN_OPTIONS=malloc_context_size=30 on the replay shows them whole.
 set -euo pipefail
 
 length="${1:-60}"

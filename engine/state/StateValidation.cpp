@@ -1,9 +1,12 @@
 #include "StateValidation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace qm
 {
@@ -74,11 +77,11 @@ namespace
     }
 
     /** Reads a zero-terminated name as the framework's reader does (the end of the data ends it too).
-        Returns whether it is empty, or nothing when the framework would not keep its bytes: a name
-        that is not valid UTF-8, or holds an overlong or a zero character, decodes to other text, and
-        the framework's writer then writes other, possibly malformed, bytes, so that a state saved
-        after the restore could not be restored again. */
-    std::optional<bool> readNameChecked (ByteCursor& cursor)
+        Returns its bytes, or nothing when the framework would not keep them: a name that is not
+        valid UTF-8, or holds an overlong or a zero character, decodes to other text, and the
+        framework's writer then writes other, possibly malformed, bytes, so that a state saved after
+        the restore could not be restored again. Names kept are equal exactly when their bytes are. */
+    std::optional<std::string_view> readNameChecked (ByteCursor& cursor)
     {
         const auto* name = cursor.data + cursor.position;
         const auto* terminator = static_cast<const juce::uint8*> (std::memchr (name, 0, cursor.remaining()));
@@ -103,7 +106,7 @@ namespace
                 return std::nullopt;
         }
 
-        return numBytes == 0;
+        return std::string_view (reinterpret_cast<const char*> (name), numBytes);
     }
 
     /** Whether the unsigned reading of a count stays within the limit (negative counts do not). */
@@ -204,12 +207,12 @@ namespace
         if (cursor.isExhausted())
             return -1;
 
-        const auto typeNameEmpty = readNameChecked (cursor);
+        const auto typeName = readNameChecked (cursor);
 
-        if (! typeNameEmpty.has_value())
+        if (! typeName.has_value())
             return -1;
 
-        if (*typeNameEmpty)
+        if (typeName->empty())
             return 0;
 
         const auto numProperties = readCompressedInt (cursor);
@@ -217,15 +220,37 @@ namespace
         if (! numProperties.has_value() || ! isCountWithinLimit (*numProperties))
             return -1;
 
+        // The framework's writer never repeats a property name in a tree. Its reader keeps the last
+        // value of a repeated name after comparing it with the one before, which for two empty
+        // binary values hands memcmp a null pointer. The names of most trees are few and compared
+        // in place; more are sorted once all are read.
+        constexpr int namesComparedInPlace = 8;
+        std::array<std::string_view, namesComparedInPlace> fewNames;
+        std::vector<std::string_view> manyNames;
+
         for (int i = 0; i < *numProperties; ++i)
         {
             if (cursor.isExhausted())
                 return -1;
 
-            const auto nameEmpty = readNameChecked (cursor);
+            const auto name = readNameChecked (cursor);
 
-            if (! nameEmpty.has_value() || *nameEmpty)
+            if (! name.has_value() || name->empty())
                 return -1;
+
+            if (*numProperties <= namesComparedInPlace)
+            {
+                const auto namesBefore = fewNames.begin() + i;
+
+                if (std::find (fewNames.begin(), namesBefore, *name) != namesBefore)
+                    return -1;
+
+                *namesBefore = *name;
+            }
+            else
+            {
+                manyNames.push_back (*name);
+            }
 
             const auto valueStart = cursor.position;
             const auto valueSize = readCompressedInt (cursor);
@@ -239,6 +264,11 @@ namespace
             if (! skipVar (cursor, 0) || cursor.position != payloadStart + static_cast<size_t> (*valueSize))
                 return -1;
         }
+
+        std::sort (manyNames.begin(), manyNames.end());
+
+        if (std::adjacent_find (manyNames.begin(), manyNames.end()) != manyNames.end())
+            return -1;
 
         const auto numChildren = readCompressedInt (cursor);
 
@@ -287,6 +317,19 @@ int isValidValueTreeData (const void* data, size_t size)
     return checkTree (cursor, 0);
 }
 
+namespace
+{
+    /** Whether the text is valid UTF-8, up to its first zero byte. The framework keeps a text
+        property's bytes as they were stored, and its whitespace skipping (in trimming and in number
+        parsing) steps over a sequence by its lead byte alone: a malformed sequence that decodes to a
+        blank makes it step past the end of the text. */
+    bool isWellFormedText (const juce::String& text)
+    {
+        const auto* bytes = text.toRawUTF8();
+        return juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (std::strlen (bytes)));
+    }
+} // namespace
+
 int readIntProperty (const juce::var& value)
 {
     constexpr auto lowest = static_cast<double> (std::numeric_limits<int>::min());
@@ -304,7 +347,7 @@ int readIntProperty (const juce::var& value)
         return static_cast<bool> (value) ? 1 : 0;
 
     // Doubles and numeric text truncate towards zero, as the framework's conversion does.
-    const auto number = value.isString() ? value.toString().getDoubleValue()
+    const auto number = value.isString() ? (isWellFormedText (value.toString()) ? value.toString().getDoubleValue() : 0.0)
                                          : (value.isDouble() ? static_cast<double> (value) : 0.0);
 
     if (! std::isfinite (number))
@@ -321,6 +364,9 @@ namespace
 
     bool isFiniteNumericText (const juce::String& text)
     {
+        if (! isWellFormedText (text))
+            return false;
+
         const auto trimmed = text.trim();
 
         if (! trimmed.containsOnly ("0123456789+-.eE") || ! trimmed.containsAnyOf ("0123456789"))

@@ -15,7 +15,7 @@ namespace qm
     - tree nesting at most maxDepth levels below the root, and array nesting the same;
     - at most maxCount properties and children per tree and elements per array;
     - compressed ints of at most 4 magnitude bytes, none of them the most negative int;
-    - every property value exactly as long as its stated size, no empty property name;
+    - every property value exactly as long as its stated size, no empty or repeated property name;
     - type and property names that the framework keeps byte for byte (valid UTF-8 without overlong
       or zero characters), so that whatever it accepts saves again as a blob it accepts;
     - nothing read beyond the end of the data, also inside arrays;
@@ -36,8 +36,8 @@ std::optional<int> readCompressedIntChecked (juce::InputStream& stream);
 bool skipVarChecked (juce::InputStream& stream, int depth);
 
 /** Whether a parameter value can be used as it is: a finite number (int, 64-bit int, bool or
-    double) or text that, trimmed, holds only "0123456789+-.eE", at least one digit, and reads as
-    a finite number. */
+    double) or valid UTF-8 text that, trimmed, holds only "0123456789+-.eE", at least one digit,
+    and reads as a finite number. */
 bool isUsableParameterValue (const juce::var& value);
 
 /** Finds an ID among a fixed list of parameter IDs by its hash first, and compares text only where
@@ -74,6 +74,7 @@ static constexpr int maxValueTreeDepth = 16;
 static constexpr int maxValueTreeCount = 100000;
 
 /** A state property as an int, the way the framework reads one, but defined for every input:
-    non-finite numbers and text give 0, out-of-range numbers clamp. */
+    non-finite numbers, text that is not valid UTF-8 and text without a leading number give 0,
+    out-of-range numbers clamp. */
 int readIntProperty (const juce::var& value);
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "StateValidation.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -293,6 +294,18 @@ INSTANTIATE_TEST_SUITE_P (
                         { return BlobWriter().text ("Parameters").count (1).text ("v").count (6).bytes ({ 1, 0, 0, 0, 0, 0 }).count (0).block(); } },
         MalformedCase { "ValueLongerThanTheData", []
                         { return BlobWriter().text ("Parameters").count (1).text ("v").count (100).bytes ({ 5, 'a', 0 }).count (0).block(); } },
+        MalformedCase { "RepeatedPropertyName", []
+                        { return BlobWriter().text ("Parameters").count (2).property ("v", juce::MemoryBlock()).property ("v", juce::MemoryBlock()).count (0).block(); } },
+        MalformedCase { "RepeatedPropertyNameAmongMany", []
+                        {
+                            BlobWriter writer;
+                            writer.text ("Parameters").count (12);
+
+                            for (const auto* name : { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "e" })
+                                writer.property (name, 1);
+
+                            return writer.count (0).block();
+                        } },
         MalformedCase { "EmptyPropertyName", []
                         { return BlobWriter().text ("Parameters").count (1).property ("", 1).count (0).block(); } },
         MalformedCase { "ChildTypeNotValidUtf8", []
@@ -453,6 +466,21 @@ TEST (StateValidation, CompressedIntsReadAsTheFrameworkReadsThem)
     const juce::uint8 cutOff[] { 0x82, 0x01 };
     juce::MemoryInputStream in (cutOff, sizeof (cutOff), false);
     EXPECT_FALSE (qm::readCompressedIntChecked (in).has_value());
+}
+
+/** Text as a blob's string value reads it: the bytes as stored, here a lead byte without its
+    continuation bytes, which the framework decodes as a tab; its whitespace skipping steps over the
+    whole sequence, past the end of the text. The framework's writer would write a tab instead. */
+juce::var malformedTextEndingIn (char digit)
+{
+    const char bytes[] { '\xe9', digit };
+    return juce::String::fromUTF8 (bytes, static_cast<int> (std::size (bytes)));
+}
+
+TEST (StateValidation, MalformedTextIsNoNumber)
+{
+    EXPECT_FALSE (qm::isUsableParameterValue (malformedTextEndingIn ('5')));
+    EXPECT_EQ (qm::readIntProperty (malformedTextEndingIn ('3')), 0);
 }
 
 TEST (StateValidation, IntPropertiesAreReadSafely)
