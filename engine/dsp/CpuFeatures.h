@@ -1,7 +1,31 @@
 #pragma once
 
+#include <cstdlib>
+#include <cstring>
+
 namespace qm
 {
+/** The widest vector versions the loops may pick, whatever the processor has: 2 (all), or less where
+    the environment variable QUILLMONT_VECTOR_LIMIT says "wide" (1) or "baseline" (0), so that the
+    tests on one machine also run the versions that processors with narrower vectors take. Read once. */
+inline int vectorLimit() noexcept
+{
+    static const int limit = []
+    {
+        const char* const setting = std::getenv ("QUILLMONT_VECTOR_LIMIT");
+
+        if (setting != nullptr && std::strcmp (setting, "baseline") == 0)
+            return 0;
+
+        if (setting != nullptr && std::strcmp (setting, "wide") == 0)
+            return 1;
+
+        return 2;
+    }();
+
+    return limit;
+}
+
 /** True when the processor runs 256-bit vector code (AVX). The module is built for the baseline
     x86-64 processor; hot loops compiled a second time for AVX pick their version with this. */
 inline bool cpuHasWideVectors() noexcept
@@ -13,7 +37,7 @@ inline bool cpuHasWideVectors() noexcept
         return __builtin_cpu_supports ("avx") != 0;
     }();
 
-    return supported;
+    return supported && vectorLimit() >= 1;
 #else
     return false;
 #endif
@@ -30,7 +54,7 @@ inline bool cpuHasWidestVectors() noexcept
         return __builtin_cpu_supports ("avx512f") != 0;
     }();
 
-    return supported;
+    return supported && vectorLimit() >= 2;
 #else
     return false;
 #endif

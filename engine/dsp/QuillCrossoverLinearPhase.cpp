@@ -36,12 +36,12 @@ namespace
     }
 
     //==============================================================================
-    // The complex multiply-accumulate of the convolution for both channels at once, so that each
-    // filter spectrum is loaded once for the two. Four or eight bins per step; every bin computes
+    // The complex multiply-accumulate of the convolution, both channels at once where the registers
+    // allow, so that each filter spectrum is loaded once for the two. Two, four or eight bins per
+    // step (128-, 256- and 512-bit vectors); every bin computes
     // exactly re = xr hr - xi hi and im = xi hr + xr hi (as hr xr + hi (-xi) and hi xr + hr xi: the
     // same products, negation and sums) and adds it to its accumulator in partition order, so the
     // result does not depend on the vector width and both channels round alike.
-    constexpr int binsPerStep = 4;
     constexpr int numConvolvedChannels = 2;
 
     struct SpectrumSet
@@ -78,10 +78,22 @@ namespace
 // Vector extensions (GCC and clang); other compilers take the scalar loop below. Values pass by
 // reference: a vector passed by value would be passed differently by the entry points.
 #if defined(__GNUC__)
+    using Floats4 = float __attribute__ ((vector_size (4 * sizeof (float))));
     using Floats8 = float __attribute__ ((vector_size (8 * sizeof (float))));
     using Floats16 = float __attribute__ ((vector_size (16 * sizeof (float))));
 
     /** Each complex value's real part twice, its imaginary part twice, and the value swapped. */
+    inline __attribute__ ((always_inline)) void splitComplex (const Floats4& x, Floats4& real, Floats4& imaginary)
+    {
+        real = __builtin_shufflevector (x, x, 0, 0, 2, 2);
+        imaginary = __builtin_shufflevector (x, x, 1, 1, 3, 3);
+    }
+
+    inline __attribute__ ((always_inline)) void swapPairs (const Floats4& x, Floats4& swapped)
+    {
+        swapped = __builtin_shufflevector (x, x, 1, 0, 3, 2);
+    }
+
     inline __attribute__ ((always_inline)) void splitComplex (const Floats8& x, Floats8& real, Floats8& imaginary)
     {
         real = __builtin_shufflevector (x, x, 0, 0, 2, 2, 4, 4, 6, 6);
@@ -104,12 +116,15 @@ namespace
         swapped = __builtin_shufflevector (x, x, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     }
 
-    /** The vector path for one vector width: sizeof (Floats) / 8 bins per step, the rest bin by bin. */
-    template <typename Floats>
+    /** The vector path for one vector width: sizeof (Floats) / 8 bins per step, the rest bin by bin,
+        for channelsPerPass channels at a time: both where the registers hold their sums, one by one
+        where they do not (the baseline's 128-bit registers). Each channel's arithmetic is the same
+        either way. */
+    template <typename Floats, int channelsPerPass>
     inline __attribute__ ((always_inline)) void multiplyAccumulateVectors (const SpectrumSet& set)
     {
         constexpr int bins = static_cast<int> (sizeof (Floats) / (2 * sizeof (float)));
-        static_assert (bins % binsPerStep == 0);
+        static_assert (numConvolvedChannels % channelsPerPass == 0);
 
         Floats negateReal;
 
@@ -118,85 +133,82 @@ namespace
 
         const auto vectorBins = (set.numBins / bins) * bins;
 
-        for (int k = 0; k < vectorBins; k += bins)
-        {
-            Floats acc[numConvolvedChannels][3], x, h, xr[numConvolvedChannels], xi[numConvolvedChannels], hSwapped;
-
-            // Each input spectrum is split once and shared by the three filters, and each filter
-            // spectrum by the two channels. The first partition writes, the others add, so the
-            // accumulators need no clearing.
-            const auto accumulate = [&] (int p, bool first)
+        for (int first = 0; first < numConvolvedChannels; first += channelsPerPass)
+            for (int k = 0; k < vectorBins; k += bins)
             {
-                for (int c = 0; c < numConvolvedChannels; ++c)
-                {
-                    std::memcpy (&x, set.inputs[c][p] + 2 * k, sizeof (x));
-                    splitComplex (x, xr[c], xi[c]);
-                    xi[c] = xi[c] * negateReal;
-                }
+                constexpr auto pass = static_cast<size_t> (channelsPerPass);
+                Floats acc[pass][3], x, h, xr[pass], xi[pass], hSwapped;
 
-                for (int f = 0; f < 3; ++f)
+                // Each input spectrum is split once and shared by the three filters, and each filter
+                // spectrum by the channels of the pass. The first partition writes, the others add,
+                // so the accumulators need no clearing.
+                const auto accumulate = [&] (int p, bool firstPartition)
                 {
-                    std::memcpy (&h, set.filters[f][p] + 2 * k, sizeof (h));
-                    swapPairs (h, hSwapped);
-
-                    for (int c = 0; c < numConvolvedChannels; ++c)
+                    for (int c = 0; c < channelsPerPass; ++c)
                     {
-                        const Floats product = h * xr[c] + hSwapped * xi[c];
-                        acc[c][f] = first ? product : acc[c][f] + product;
+                        std::memcpy (&x, set.inputs[first + c][p] + 2 * k, sizeof (x));
+                        splitComplex (x, xr[c], xi[c]);
+                        xi[c] = xi[c] * negateReal;
                     }
-                }
-            };
 
-            accumulate (0, true);
+                    for (int f = 0; f < 3; ++f)
+                    {
+                        std::memcpy (&h, set.filters[f][p] + 2 * k, sizeof (h));
+                        swapPairs (h, hSwapped);
 
-            for (int p = 1; p < set.numPartitions; ++p)
-                accumulate (p, false);
+                        for (int c = 0; c < channelsPerPass; ++c)
+                        {
+                            const Floats product = h * xr[c] + hSwapped * xi[c];
+                            acc[c][f] = firstPartition ? product : acc[c][f] + product;
+                        }
+                    }
+                };
 
-            for (int c = 0; c < numConvolvedChannels; ++c)
-                for (int f = 0; f < 3; ++f)
-                    std::memcpy (set.accumulators[c][f] + 2 * k, &acc[c][f], sizeof (acc[c][f]));
-        }
+                accumulate (0, true);
+
+                for (int p = 1; p < set.numPartitions; ++p)
+                    accumulate (p, false);
+
+                for (int c = 0; c < channelsPerPass; ++c)
+                    for (int f = 0; f < 3; ++f)
+                        std::memcpy (set.accumulators[first + c][f] + 2 * k, &acc[c][f], sizeof (acc[c][f]));
+            }
 
         multiplyAccumulateBins (set, vectorBins, set.numBins);
     }
 
-    inline __attribute__ ((always_inline)) void multiplyAccumulate (const SpectrumSet& set)
-    {
-        multiplyAccumulateVectors<Floats8> (set);
-    }
-
-    inline __attribute__ ((always_inline)) void multiplyAccumulateWidestVectors (const SpectrumSet& set)
-    {
-        multiplyAccumulateVectors<Floats16> (set);
-    }
-#else
-    inline void multiplyAccumulate (const SpectrumSet& set)
-    {
-        multiplyAccumulateBins (set, 0, set.numBins);
-    }
-
-    inline void multiplyAccumulateWidestVectors (const SpectrumSet& set)
-    {
-        multiplyAccumulateBins (set, 0, set.numBins);
-    }
-#endif
-
     void multiplyAccumulateBaseline (const SpectrumSet& set)
     {
-        multiplyAccumulate (set);
+        multiplyAccumulateVectors<Floats4, 1> (set);
     }
 
     // The same code for 256-bit vectors, chosen at run time.
     QUILLMONT_WIDE_VECTORS void multiplyAccumulateWide (const SpectrumSet& set)
     {
-        multiplyAccumulate (set);
+        multiplyAccumulateVectors<Floats8, numConvolvedChannels> (set);
     }
 
     // And with eight bins per step for 512-bit vectors, where the processor has them.
     QUILLMONT_WIDEST_VECTORS void multiplyAccumulateWidest (const SpectrumSet& set)
     {
-        multiplyAccumulateWidestVectors (set);
+        multiplyAccumulateVectors<Floats16, numConvolvedChannels> (set);
     }
+#else
+    void multiplyAccumulateBaseline (const SpectrumSet& set)
+    {
+        multiplyAccumulateBins (set, 0, set.numBins);
+    }
+
+    void multiplyAccumulateWide (const SpectrumSet& set)
+    {
+        multiplyAccumulateBins (set, 0, set.numBins);
+    }
+
+    void multiplyAccumulateWidest (const SpectrumSet& set)
+    {
+        multiplyAccumulateBins (set, 0, set.numBins);
+    }
+#endif
 
     //==============================================================================
     // The step between a real transform of N points and a complex one of M = N / 2: out[k] =
