@@ -193,18 +193,18 @@ namespace
     {
         multiplyAccumulateVectors<Floats16, numConvolvedChannels> (set);
     }
+
+    void multiplyAccumulate (const SpectrumSet& set) noexcept
+    {
+        if (cpuHasWidestVectors())
+            multiplyAccumulateWidest (set);
+        else if (cpuHasWideVectors())
+            multiplyAccumulateWide (set);
+        else
+            multiplyAccumulateBaseline (set);
+    }
 #else
-    void multiplyAccumulateBaseline (const SpectrumSet& set)
-    {
-        multiplyAccumulateBins (set, 0, set.numBins);
-    }
-
-    void multiplyAccumulateWide (const SpectrumSet& set)
-    {
-        multiplyAccumulateBins (set, 0, set.numBins);
-    }
-
-    void multiplyAccumulateWidest (const SpectrumSet& set)
+    void multiplyAccumulate (const SpectrumSet& set) noexcept
     {
         multiplyAccumulateBins (set, 0, set.numBins);
     }
@@ -233,6 +233,11 @@ namespace
     }
 
 #if defined(__GNUC__)
+    inline __attribute__ ((always_inline)) void reverseComplex (const Floats4& x, Floats4& reversed)
+    {
+        reversed = __builtin_shufflevector (x, x, 2, 3, 0, 1);
+    }
+
     inline __attribute__ ((always_inline)) void reverseComplex (const Floats8& x, Floats8& reversed)
     {
         reversed = __builtin_shufflevector (x, x, 6, 7, 4, 5, 2, 3, 0, 1);
@@ -277,7 +282,7 @@ namespace
 
     void combineHalfSpectraBaseline (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
     {
-        combineHalfSpectraVectors<Floats8> (in, t, out, half, numBins);
+        combineHalfSpectraVectors<Floats4> (in, t, out, half, numBins);
     }
 
     QUILLMONT_WIDE_VECTORS void combineHalfSpectraWide (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
@@ -289,28 +294,6 @@ namespace
     {
         combineHalfSpectraVectors<Floats16> (in, t, out, half, numBins);
     }
-#else
-    void combineHalfSpectraBaseline (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
-    {
-        combineHalfSpectraBins (in, t, out, half, 0, numBins);
-    }
-
-    void combineHalfSpectraWide (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
-    {
-        combineHalfSpectraBins (in, t, out, half, 0, numBins);
-    }
-
-    void combineHalfSpectraWidest (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins)
-    {
-        combineHalfSpectraBins (in, t, out, half, 0, numBins);
-    }
-#endif
-
-    template <typename Columns>
-    HalfSpectrumTables stepTables (const Columns& columns) noexcept
-    {
-        return { columns[0].data(), columns[1].data(), columns[2].data(), columns[3].data() };
-    }
 
     void combineHalfSpectra (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins) noexcept
     {
@@ -320,6 +303,18 @@ namespace
             combineHalfSpectraWide (in, t, out, half, numBins);
         else
             combineHalfSpectraBaseline (in, t, out, half, numBins);
+    }
+#else
+    void combineHalfSpectra (const float* in, const HalfSpectrumTables& t, float* out, int half, int numBins) noexcept
+    {
+        combineHalfSpectraBins (in, t, out, half, 0, numBins);
+    }
+#endif
+
+    template <typename Columns>
+    HalfSpectrumTables stepTables (const Columns& columns) noexcept
+    {
+        return { columns[0].data(), columns[1].data(), columns[2].data(), columns[3].data() };
     }
 } // namespace
 
@@ -570,12 +565,7 @@ void QuillCrossover::convolvePartitions (int bank, ChannelAccumulators& destinat
         for (size_t f = 0; f < numSplits; ++f)
             set.accumulators[c][f] = destination[c][f].data();
 
-    if (cpuHasWidestVectors())
-        multiplyAccumulateWidest (set);
-    else if (cpuHasWideVectors())
-        multiplyAccumulateWide (set);
-    else
-        multiplyAccumulateBaseline (set);
+    multiplyAccumulate (set);
 
     // Overlap-save keeps samples B .. 2 B - 1 of each inverse transform, scaled by 1 / N, at the
     // same place in the accumulator (whose spectrum is used up by then). The first two filters'
