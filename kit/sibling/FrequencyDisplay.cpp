@@ -758,6 +758,16 @@ float FrequencyDisplay::levelY (int band) const noexcept
     return std::min (plotBottom() - plotHeight() * position, plotBottom() - plateauFloorGap);
 }
 
+void FrequencyDisplay::updateSpectra()
+{
+    if (! hasUsableAxes())
+        return;
+
+    for (auto* analyser : { dimSpectrum.get(), brightSpectrum.get() })
+        if (analyser != nullptr)
+            analyser->update (plotWidth(), state.sampleRate);
+}
+
 //==============================================================================
 FrequencyDisplay::ControlBounds FrequencyDisplay::computeControlBounds() const
 {

@@ -158,7 +158,7 @@ private:
     them cannot use it.
 
     The owner sets the public members, creates the handles, buttons, attachments and analysers,
-    stores `readState()` into `state` and updates the analysers on its refresh, and sets `hovered`
+    stores `readState()` into `state` and calls `updateSpectra` on its refresh, and sets `hovered`
     and `showMonoRegions`; the display fades its band controls and mono regions on every vertical
     blank. Axes that cannot be drawn (a lowest frequency not above 0, a frequency range or plot of no
     size, a dB range that does not hold 0) leave the display empty and its handles still.
@@ -219,6 +219,11 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+
+    /** Updates both analysers (those present) from their rings for the plot's width and the
+        snapshot's sample rate: the owner's refresh calls it after storing the snapshot. Nothing
+        while the axes cannot be drawn. */
+    void updateSpectra();
 
     ControlBounds computeControlBounds() const;
     void layoutBandControls();
