@@ -254,6 +254,8 @@ EdgeHandle::EdgeHandle (juce::RangedAudioParameter& frequency, juce::String titl
 
 EdgeHandle::~EdgeHandle() = default;
 
+// The handles move with their values while the owner's refresh runs between drag events, so the
+// pointer is measured where it stands on the display, never in the moving handle's coordinates.
 float EdgeHandle::pointerX (const juce::MouseEvent& e) const
 {
     return display->getLocalPoint (this, e.position).x;
@@ -369,6 +371,11 @@ int DriveDot::currentLevelView() const
     return viewTopOrDefault (levelView);
 }
 
+float DriveDot::pointerY (const juce::MouseEvent& e) const
+{
+    return display->getLocalPoint (this, e.position).y;
+}
+
 bool DriveDot::setSelected (bool shouldBeSelected)
 {
     if (selected == shouldBeSelected)
@@ -388,7 +395,7 @@ void DriveDot::mouseDown (const juce::MouseEvent& e)
     endDrag();
 
     draggingLevel = e.mods.isAltDown();
-    dragStartY = e.position.y;
+    dragStartY = pointerY (e);
 
     if (draggingLevel)
     {
@@ -410,7 +417,7 @@ void DriveDot::mouseDrag (const juce::MouseEvent& e)
 
     // A quarter of the speed with Shift; the drive moves 40 dB per plot height.
     const auto speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
-    const auto travel = (e.position.y - dragStartY) / display->plotHeight() * speed;
+    const auto travel = (pointerY (e) - dragStartY) / display->plotHeight() * speed;
 
     if (draggingLevel)
         setNormalisedSnapped (levelParameter, display->positionToDb (dragStartValue - travel, currentLevelView()));
@@ -521,6 +528,11 @@ int LevelBar::currentLevelView() const
     return viewTopOrDefault (levelView);
 }
 
+float LevelBar::pointerY (const juce::MouseEvent& e) const
+{
+    return display->getLocalPoint (this, e.position).y;
+}
+
 float LevelBar::currentPosition() const
 {
     return display->dbToPosition (getValue(), currentLevelView());
@@ -529,7 +541,7 @@ float LevelBar::currentPosition() const
 void LevelBar::mouseDown (const juce::MouseEvent& e)
 {
     beginGesture();
-    dragStartY = e.position.y;
+    dragStartY = pointerY (e);
     dragStartPosition = currentPosition();
 }
 
@@ -539,7 +551,7 @@ void LevelBar::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
-    setValue (display->positionToDb (dragStartPosition - (e.position.y - dragStartY) / display->plotHeight() * speed, currentLevelView()));
+    setValue (display->positionToDb (dragStartPosition - (pointerY (e) - dragStartY) / display->plotHeight() * speed, currentLevelView()));
 }
 
 void LevelBar::mouseUp (const juce::MouseEvent&)

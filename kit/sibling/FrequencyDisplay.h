@@ -94,6 +94,8 @@ public:
 
 private:
     int currentLevelView() const;
+    /** The pointer's y on the display. */
+    float pointerY (const juce::MouseEvent& e) const;
     void endDrag();
 
     int band;
@@ -102,6 +104,7 @@ private:
     bool selected = false;
     bool draggingLevel = false;
     bool levelGestureOpen = false;
+    /** Where the drag began, in display coordinates. */
     float dragStartY = 0.0f;
     float dragStartValue = 0.0f;
     juce::ParameterAttachment attachment;
@@ -135,10 +138,13 @@ public:
 
 private:
     int currentLevelView() const;
+    /** The pointer's y on the display. */
+    float pointerY (const juce::MouseEvent& e) const;
     float currentPosition() const;
 
     int band;
     const FrequencyDisplay* display;
+    /** Where the drag began, in display coordinates. */
     float dragStartY = 0.0f;
     float dragStartPosition = 0.0f;
     juce::ParameterAttachment attachment;

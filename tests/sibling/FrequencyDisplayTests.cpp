@@ -572,7 +572,90 @@ protected:
     {
         return handle.keyPressed (juce::KeyPress (code, mods, 0));
     }
+
+    /** A drag as a window delivers it: a press at `from` (display coordinates), then `steps` moves
+        of `step` pixels, each event relative to where the handle stands at that moment, as a peer
+        computes it. With `refreshing`, the owner's tick (readState, then layoutBandControls) runs
+        between the events and moves the handle with its value. */
+    void dragAsDelivered (juce::Component& handle, juce::Point<float> from, juce::Point<float> step, int steps, bool refreshing, juce::ModifierKeys mods = {})
+    {
+        const auto local = [&handle] (juce::Point<float> onDisplay)
+        { return onDisplay - handle.getPosition().toFloat(); };
+
+        handle.mouseDown (makeMouseEvent (handle, local (from), mods, 1, local (from)));
+        auto pointer = from;
+
+        for (int k = 0; k < steps; ++k)
+        {
+            if (refreshing)
+                refresh();
+
+            pointer += step;
+            handle.mouseDrag (makeMouseEvent (handle, local (pointer), mods, 1, local (from), true));
+        }
+
+        if (refreshing)
+            refresh();
+
+        handle.mouseUp (makeMouseEvent (handle, local (pointer), mods, 1, local (from), true));
+    }
 };
+
+TEST_F (DisplayHandleTest, DotsAndBarsFollowThePointerWhileTheOwnerRefreshes)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Component&()> handle;
+        juce::String parameterId;
+        juce::ModifierKeys mods;
+        float expected;
+    };
+
+    // 40 pixels up in ten events of 4. The drive moves 40 dB per plot height; a level moves along
+    // the level scale, linear from 0 dB (18/66 of the plot height under its top) to +12 dB (the
+    // view's top) at the top.
+    const auto levelAfter40 = (40.0f / plotHeight) / (18.0f / 66.0f) * 12.0f;
+    const Case cases[] = {
+        { "drive dot", [this]() -> juce::Component&
+          { return *display.driveDots[1]; },
+          ids::bandDrive (2),
+          {},
+          8.4f },
+        { "drive dot with Alt: the level", [this]() -> juce::Component&
+          { return *display.driveDots[1]; },
+          ids::bandLevel (2),
+          juce::ModifierKeys::altModifier,
+          levelAfter40 },
+        { "level bar", [this]() -> juce::Component&
+          { return *display.levelBars[2]; },
+          ids::bandLevel (3),
+          {},
+          levelAfter40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        float value[2] {};
+
+        for (const bool refreshing : { false, true })
+        {
+            for (int b = 1; b <= 4; ++b)
+            {
+                setPlainValue (ids::bandDrive (b), 0.0f);
+                setPlainValue (ids::bandLevel (b), 0.0f);
+            }
+
+            refresh();
+            auto& handle = c.handle();
+            dragAsDelivered (handle, handle.getBounds().getCentre().toFloat(), { 0.0f, -4.0f }, 10, refreshing, c.mods);
+            value[refreshing ? 1 : 0] = plainValue (c.parameterId);
+        }
+
+        EXPECT_NEAR (value[0], c.expected, 0.06f) << c.what;
+        EXPECT_FLOAT_EQ (value[1], value[0]) << c.what << ": with the refresh between the events";
+    }
+}
 
 TEST_F (DisplayHandleTest, EdgeHandleDragsAlongTheAxisThroughItsConstraint)
 {
