@@ -777,7 +777,7 @@ void FrequencyDisplay::updateSpectra()
 
     for (auto* analyser : { dimSpectrum.get(), brightSpectrum.get() })
         if (analyser != nullptr)
-            analyser->update (plotWidth(), state.sampleRate);
+            analyser->update (plotWidth(), state.sampleRate, { minHz, maxHz });
 }
 
 //==============================================================================

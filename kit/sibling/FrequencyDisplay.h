@@ -22,9 +22,10 @@ class FrequencyDisplay;
 void drawCentredGlyphs (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
 
 /** The curve of an analyser's levels across the display's plot: point i at x = left margin + 2i,
-    -90 dB at the plot bottom and 0 dB at its top. The analyser is expected to have been updated with
-    the plot width. A closed path runs along the plot bottom for filling. Empty when the analyser
-    has no levels or the display's axes are degenerate. */
+    -90 dB at the plot bottom and 0 dB at its top. The analyser is expected to have been updated
+    for the plot's width and frequency axis (`FrequencyDisplay::updateSpectra`). A closed path runs
+    along the plot bottom for filling. Empty when the analyser has no levels or the display's axes
+    are degenerate. */
 juce::Path makeSpectrumPath (const SpectrumAnalyser& analyser, const FrequencyDisplay& display, bool closed);
 
 //==============================================================================
@@ -226,9 +227,10 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
-    /** Updates both analysers (those present) from their rings for the plot's width and the
-        snapshot's sample rate: the owner's refresh calls it after storing the snapshot. Nothing
-        while the axes cannot be drawn. */
+    /** Updates both analysers (those present) from their rings for the plot's width, the
+        snapshot's sample rate and the display's own frequency axis, so that their curves lie on
+        the grid: the owner's refresh calls it after storing the snapshot. Nothing while the axes
+        cannot be drawn. */
     void updateSpectra();
 
     ControlBounds computeControlBounds() const;

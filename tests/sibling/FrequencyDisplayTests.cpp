@@ -438,6 +438,45 @@ TEST_F (DisplayTest, SpectrumPathRunsAcrossThePlotFrom90dBAtTheBottom)
     EXPECT_LE (curve.getBottom(), plotBottom);
 }
 
+TEST_F (DisplayTest, ASinePeaksAtItsGridLine)
+{
+    // A rate of 4096 x 10 Hz puts every test tone on a bin of the 4096-point transform; a plot 600
+    // pixels wide gives a point every 2 pixels.
+    constexpr double rate = 40960.0;
+    host.setRateAndBufferSizeDetails (rate, 256);
+    display.setSize (620, displayHeight);
+
+    for (const auto hz : { 100.0f, 1000.0f, 10000.0f })
+    {
+        // At -20 dB, so that the peak stays under the top of the plot.
+        std::vector<float> sine (qm::ScopeBuffer::size);
+
+        for (size_t i = 0; i < sine.size(); ++i)
+            sine[i] = 0.1f * std::sin (juce::MathConstants<float>::twoPi * hz * static_cast<float> (i) / static_cast<float> (rate));
+
+        // The owner's refresh, with new samples before each tick.
+        display.dimSpectrum = std::make_unique<mw::ui::SpectrumAnalyser> (host.getInputScope());
+
+        for (int tick = 0; tick < 8; ++tick)
+        {
+            kelo::testing::SiblingTestHost::fillScope (host.getInputScope(), sine);
+            display.state = display.readState();
+            display.updateSpectra();
+        }
+
+        // The highest point of the drawn curve.
+        const auto curve = mw::ui::makeSpectrumPath (*display.dimSpectrum, display, false);
+        juce::Path::Iterator points (curve);
+        juce::Point<float> peak { 0.0f, plotBottom };
+
+        while (points.next())
+            if (points.y1 < peak.y)
+                peak = { points.x1, points.y1 };
+
+        EXPECT_NEAR (peak.x, display.frequencyToX (hz), 1.5f) << hz << " Hz";
+    }
+}
+
 TEST_F (DisplayTest, ASpectrumAtTheFloorIsNotDrawn)
 {
     display.dimSpectrum = std::make_unique<mw::ui::SpectrumAnalyser> (host.getInputScope());
