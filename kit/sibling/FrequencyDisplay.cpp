@@ -1,6 +1,7 @@
 #include "FrequencyDisplay.h"
 
 #include "BandCardHeader.h"
+#include "FreqField.h"
 #include "HighlightFade.h"
 #include "Palette.h"
 #include "ProductHost.h"
@@ -297,23 +298,16 @@ bool EdgeHandle::keyPressed (const juce::KeyPress& key)
     if (mods.isCommandDown())
         return false;
 
-    // 3 % per step, 0.5 % with Shift.
+    // 3 % per step, 0.5 % with Shift; a step the snapping would swallow moves one interval.
     const auto factor = mods.isShiftDown() ? 1.005f : 1.03f;
     const auto code = key.getKeyCode();
+    const bool upward = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey;
 
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-    {
-        setValue (getValue() * factor);
-        return true;
-    }
+    if (! upward && code != juce::KeyPress::downKey && code != juce::KeyPress::leftKey)
+        return false;
 
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        setValue (getValue() / factor);
-        return true;
-    }
-
-    return false;
+    setValue (stepFrequency (getParameter().getNormalisableRange(), getValue(), upward, factor));
+    return true;
 }
 
 void EdgeHandle::paint (juce::Graphics& g)

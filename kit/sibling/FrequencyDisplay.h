@@ -30,8 +30,9 @@ juce::Path makeSpectrumPath (const SpectrumAnalyser& analyser, const FrequencyDi
 
 //==============================================================================
 /** A band edge's frequency box on the display: drags the edge along the logarithmic axis, steps it
-    by 3 % (0.5 % with Shift) on the arrow keys and resets it on a double-click. Every change goes
-    through the handle's constraint (the owner installs the crossover limit). */
+    by 3 % (0.5 % with Shift) on the arrow keys, at least one of the parameter's intervals, and
+    resets it on a double-click. Every change goes through the handle's constraint (the owner
+    installs the crossover limit). */
 class EdgeHandle : public ParameterHandle, public juce::SettableTooltipClient
 {
 public:
@@ -49,6 +50,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    /** The pointer's x on the display. */
     float pointerX (const juce::MouseEvent& e) const;
 
     const FrequencyDisplay* display;

@@ -696,6 +696,40 @@ TEST_F (DisplayHandleTest, DotsAndBarsFollowThePointerWhileTheOwnerRefreshes)
     }
 }
 
+TEST_F (DisplayHandleTest, FineEdgeStepsMoveAtLeastOneHertz)
+{
+    struct Case
+    {
+        float from;
+        int keyCode;
+        float expected;
+    };
+
+    // 0.5 % of a frequency below 100 Hz is less than half a hertz: it would snap back.
+    const Case cases[] = {
+        { 40.0f, juce::KeyPress::upKey, 41.0f },
+        { 60.0f, juce::KeyPress::rightKey, 61.0f },
+        { 90.0f, juce::KeyPress::downKey, 89.0f },
+        { 99.0f, juce::KeyPress::leftKey, 98.0f },
+        { 99.0f, juce::KeyPress::upKey, 100.0f },
+        // Where 0.5 % is a hertz or more, the step is the step.
+        { 1000.0f, juce::KeyPress::upKey, 1005.0f },
+    };
+
+    auto& edge = *display.edgeHandles[1];
+
+    for (const auto& c : cases)
+    {
+        setPlainValue (ids::edge (2), c.from);
+        refresh();
+        GestureCounter gestures (parameter (ids::edge (2)));
+
+        EXPECT_TRUE (key (edge, c.keyCode, juce::ModifierKeys::shiftModifier));
+        EXPECT_FLOAT_EQ (plainValue (ids::edge (2)), c.expected) << c.from << " Hz";
+        EXPECT_EQ (gestures.begins, 1) << c.from << " Hz";
+    }
+}
+
 TEST_F (DisplayHandleTest, EdgeHandleDragsAlongTheAxisThroughItsConstraint)
 {
     auto& edge = *display.edgeHandles[1];
