@@ -730,6 +730,40 @@ TEST_F (DisplayHandleTest, FineEdgeStepsMoveAtLeastOneHertz)
     }
 }
 
+TEST_F (DisplayHandleTest, StoredEdgesKeepTheirSpacingAfterSnapping)
+{
+    display.outerEdgesFromParameters = true;
+    setEdges ({ 30.0f, 200.0f, 2000.0f, 6000.0f, 20000.0f });
+
+    const auto spacingHolds = [this]
+    {
+        for (int e = 0; e < 4; ++e)
+            if (plainValue (ids::edge (e + 2)) * 0.71f < plainValue (ids::edge (e + 1)))
+                return false;
+
+        return true;
+    };
+
+    // Edge 2 dragged far down stops at the first whole hertz at least 30 / 0.71 = 42.25 Hz.
+    auto& second = *display.edgeHandles[1];
+    dragInDisplay (second, second.getBounds().getCentre().toFloat(), { 5.0f, 10.0f });
+    EXPECT_FLOAT_EQ (plainValue (ids::edge (2)), 43.0f);
+    EXPECT_TRUE (spacingHolds());
+
+    // Edge 1 cannot be pushed up into it: 43 x 0.71 = 30.53 keeps it at 30.
+    refresh();
+    EXPECT_TRUE (key (*display.edgeHandles[0], juce::KeyPress::upKey));
+    EXPECT_FLOAT_EQ (plainValue (ids::edge (1)), 30.0f);
+    EXPECT_TRUE (spacingHolds());
+
+    // Edge 3 dragged far up stops at the last whole hertz at most 6000 x 0.71 (in single
+    // precision just under 4260).
+    auto& third = *display.edgeHandles[2];
+    dragInDisplay (third, third.getBounds().getCentre().toFloat(), { 315.0f, 10.0f });
+    EXPECT_FLOAT_EQ (plainValue (ids::edge (3)), std::floor (6000.0f * 0.71f));
+    EXPECT_TRUE (spacingHolds());
+}
+
 TEST_F (DisplayHandleTest, EdgeHandleDragsAlongTheAxisThroughItsConstraint)
 {
     auto& edge = *display.edgeHandles[1];
