@@ -230,19 +230,22 @@ bool FreqField::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void FreqField::stepBy (bool upward, float factor)
+float stepFrequency (const juce::NormalisableRange<float>& range, float current, bool upward, float factor)
 {
-    const auto& range = getParameter().getNormalisableRange();
-    const auto current = getValue();
-    auto target = upward ? current * factor : current / factor;
+    const auto target = upward ? current * factor : current / factor;
 
     // Low on a whole-hertz range a fine step is smaller than half a hertz and would snap back to
     // where it started: it moves one interval in its direction instead.
     if (range.interval > 0.0f && range.snapToLegalValue (target) == current)
-        target = upward ? std::min (current + range.interval, range.end)
-                        : std::max (current - range.interval, range.start);
+        return upward ? std::min (current + range.interval, range.end)
+                      : std::max (current - range.interval, range.start);
 
-    setValue (target);
+    return target;
+}
+
+void FreqField::stepBy (bool upward, float factor)
+{
+    setValue (stepFrequency (getParameter().getNormalisableRange(), getValue(), upward, factor));
 }
 
 void FreqField::resized()

@@ -7,6 +7,11 @@
 
 namespace mw::ui
 {
+/** Where one arrow-key step takes a frequency: `current` multiplied (upward) or divided by
+    `factor`. A step that the range's snapping would take back to `current` (a fine step low on a
+    whole-hertz range) moves one interval in its direction instead, within the range. */
+float stepFrequency (const juce::NormalisableRange<float>& range, float current, bool upward, float factor);
+
 /** A small readout of a frequency parameter that is also its editor.
 
     Dragging sideways or vertically changes the frequency exponentially: one octave per 80 pixels

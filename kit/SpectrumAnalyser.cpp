@@ -8,10 +8,6 @@ namespace mw::ui
 {
 namespace
 {
-    // The crossover axis spans 20 Hz to 22 kHz, a ratio of 1100.
-    constexpr float axisLowHz = 20.0f;
-    const float axisLogRatio = std::log (1100.0f);
-
     // One display point every 2 pixels.
     constexpr float pixelsPerPoint = 2.0f;
 
@@ -37,9 +33,10 @@ namespace
     constexpr float topDb = -6.0f;
     constexpr float drawnRangeDb = 72.0f;
 
-    float axisFrequency (float x, float width) noexcept
+    /** The frequency at x on an axis `width` wide from `lowHz` over a span of e^logRatio. */
+    float axisFrequency (float x, float width, float lowHz, float logRatio) noexcept
     {
-        return axisLowHz * std::exp (axisLogRatio * std::clamp (x / width, 0.0f, 1.0f));
+        return lowHz * std::exp (logRatio * std::clamp (x / width, 0.0f, 1.0f));
     }
 } // namespace
 
@@ -59,7 +56,7 @@ SpectrumAnalyser::SpectrumAnalyser (qm::ScopeBuffer& sourceRing) :
     }
 }
 
-void SpectrumAnalyser::update (float width, double sampleRate)
+void SpectrumAnalyser::update (float width, double sampleRate, FrequencyAxis axis)
 {
     // Owners pass 48 kHz before the host set a rate; a rate that still is not above 0 would turn
     // every bin index into garbage, so it reads as that same default.
@@ -83,8 +80,16 @@ void SpectrumAnalyser::update (float width, double sampleRate)
         analyseNewestSamples (writePosition);
     }
 
+    jassert (axis.lowHz > 0.0f && axis.highHz > axis.lowHz);
+
+    if (! (axis.lowHz > 0.0f && axis.highHz > axis.lowHz && std::isfinite (axis.highHz)))
+        axis = crossoverAxis;
+
     const auto binHz = static_cast<float> (sampleRate) / static_cast<float> (fftSize);
     const auto axisWidth = std::max (width, 1.0f);
+    const auto axisLogRatio = std::log (axis.highHz / axis.lowHz);
+    const auto frequencyAt = [&] (float x)
+    { return axisFrequency (x, axisWidth, axis.lowHz, axisLogRatio); };
 
     for (size_t i = 0; i < pointCount; ++i)
     {
@@ -93,12 +98,8 @@ void SpectrumAnalyser::update (float width, double sampleRate)
         if (hasNewSamples)
         {
             const auto x = pixelsPerPoint * static_cast<float> (i);
-            const auto centreHz = axisFrequency (x, axisWidth);
-            const auto magnitude = magnitudeAt (axisFrequency (x - 1.0f, axisWidth),
-                                                centreHz,
-                                                axisFrequency (x + 1.0f, axisWidth),
-                                                binHz)
-                                   / fullScaleMagnitude;
+            const auto centreHz = frequencyAt (x);
+            const auto magnitude = magnitudeAt (frequencyAt (x - 1.0f), centreHz, frequencyAt (x + 1.0f), binHz) / fullScaleMagnitude;
 
             // A magnitude that overflowed to infinity counts as silence, like a non-finite sample.
             if (magnitude > 0.0f && std::isfinite (magnitude))

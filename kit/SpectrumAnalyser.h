@@ -9,8 +9,9 @@
 
 namespace mw::ui
 {
-/** The smoothed spectrum of a processor's mono analysis ring, laid out on the crossover axis
-    (x = ln (f / 20) * width / ln (1100): 20 Hz at the left edge, 22 kHz at the right).
+/** The smoothed spectrum of a processor's mono analysis ring, laid out on a logarithmic frequency
+    axis: by default the crossover axis (x = ln (f / 20) * width / ln (1100): 20 Hz at the left
+    edge, 22 kHz at the right), or the axis of the display that draws it.
 
     The owner calls `update` once per editor tick and asks for paths when it paints. An update
     analyses the 4096 newest samples with a Hann window only when the ring moved since the previous
@@ -34,12 +35,22 @@ public:
     /** The level of silence and of a stopped feed, in dB. */
     static constexpr float floorDb = -90.0f;
 
+    /** A logarithmic frequency axis: `lowHz` at x = 0, `highHz` at the axis' full width. */
+    struct FrequencyAxis
+    {
+        float lowHz;
+        float highHz;
+    };
+
+    /** The crossover strip's axis, 20 Hz to 22 kHz. */
+    static constexpr FrequencyAxis crossoverAxis { 20.0f, 22000.0f };
+
     explicit SpectrumAnalyser (qm::ScopeBuffer& sourceRing);
 
     /** Recomputes the levels for an axis of `width` pixels (one point every 2 pixels) from the
         newest samples, if any arrived. `sampleRate` should be above 0; anything else reads as
-        48 kHz. */
-    void update (float width, double sampleRate);
+        48 kHz. An axis whose ends are not positive and rising reads as the crossover axis. */
+    void update (float width, double sampleRate, FrequencyAxis axis = crossoverAxis);
 
     /** The curve of the levels in `area`: -6 dB at the top, -78 dB at the bottom (72 dB over the
         height, one pixel of margin at each edge). A closed path adds the bottom edge for filling.

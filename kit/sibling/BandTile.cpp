@@ -31,8 +31,22 @@ BandTile::BandTile (int band) :
     bandIndex (band) {}
 BandTile::~BandTile() = default;
 
+std::vector<juce::Component*> BandTile::heldControls() const
+{
+    std::vector<juce::Component*> held { routing, display, smallToggle, strip, centre };
+
+    for (const auto* group : { &toggles, &pages })
+        held.insert (held.end(), group->begin(), group->end());
+
+    for (const auto* group : { &meters, &buttons })
+        held.insert (held.end(), group->begin(), group->end());
+
+    return held;
+}
+
 void BandTile::setControls (const Controls& c)
 {
+    const auto previous = heldControls();
     const auto adopt = [this] (PanelChild& slot, juce::Component* child)
     {
         slot = child;
@@ -61,6 +75,7 @@ void BandTile::setControls (const Controls& c)
     for (size_t i = 0; i < buttons.size(); ++i)
         adopt (buttons[i], c.buttons[i]);
 
+    releaseDroppedControls (*this, previous, heldControls());
     resized();
 }
 

@@ -36,6 +36,7 @@ public:
     explicit BandTile (int bandIndex);
     ~BandTile() override;
 
+    /** Places the controls; those given before and not now leave the tile. */
     void setControls (const Controls& controls);
 
     /** The band, 0 to 3; out-of-range indices draw as the nearest band. */
@@ -48,6 +49,8 @@ public:
     void resized() override;
 
 private:
+    std::vector<juce::Component*> heldControls() const;
+
     const int bandIndex;
     std::array<PanelChild, 3> toggles, pages;
     std::array<PanelChild, 2> meters, buttons;

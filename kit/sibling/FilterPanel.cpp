@@ -42,8 +42,16 @@ FilterPanel::FilterPanel (juce::RangedAudioParameter& filterType) :
 
 FilterPanel::~FilterPanel() = default;
 
+std::vector<juce::Component*> FilterPanel::heldControls() const
+{
+    std::vector<juce::Component*> held { slopeMenu, familySelector, wideControl, smallToggle };
+    held.insert (held.end(), buttons.begin(), buttons.end());
+    return held;
+}
+
 void FilterPanel::setControls (const Controls& c)
 {
+    const auto previous = heldControls();
     slopeMenu = c.slopeMenu;
     familySelector = c.familySelector;
     wideControl = c.wideControl;
@@ -59,6 +67,7 @@ void FilterPanel::setControls (const Controls& c)
 
     adoptChild (*this, c.wideControl);
     adoptChild (*this, c.smallToggle);
+    releaseDroppedControls (*this, previous, heldControls());
     resized();
 }
 

@@ -37,6 +37,7 @@ public:
     explicit FilterPanel (juce::RangedAudioParameter& filterType);
     ~FilterPanel() override;
 
+    /** Places the controls; those given before and not now leave the panel. */
     void setControls (const Controls& controls);
 
     /** The family the "Filter Type" parameter picks now. */
@@ -74,6 +75,7 @@ public:
 private:
     void filterTypeChanged (float plainValue);
 
+    std::vector<juce::Component*> heldControls() const;
     juce::Rectangle<int> firstButtonBounds() const;
     juce::Rectangle<int> wideControlBounds() const;
 

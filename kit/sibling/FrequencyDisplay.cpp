@@ -1,6 +1,7 @@
 #include "FrequencyDisplay.h"
 
 #include "BandCardHeader.h"
+#include "FreqField.h"
 #include "HighlightFade.h"
 #include "Palette.h"
 #include "ProductHost.h"
@@ -254,6 +255,8 @@ EdgeHandle::EdgeHandle (juce::RangedAudioParameter& frequency, juce::String titl
 
 EdgeHandle::~EdgeHandle() = default;
 
+// The handles move with their values while the owner's refresh runs between drag events, so the
+// pointer is measured where it stands on the display, never in the moving handle's coordinates.
 float EdgeHandle::pointerX (const juce::MouseEvent& e) const
 {
     return display->getLocalPoint (this, e.position).x;
@@ -295,23 +298,16 @@ bool EdgeHandle::keyPressed (const juce::KeyPress& key)
     if (mods.isCommandDown())
         return false;
 
-    // 3 % per step, 0.5 % with Shift.
+    // 3 % per step, 0.5 % with Shift; a step the snapping would swallow moves one interval.
     const auto factor = mods.isShiftDown() ? 1.005f : 1.03f;
     const auto code = key.getKeyCode();
+    const bool upward = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey;
 
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-    {
-        setValue (getValue() * factor);
-        return true;
-    }
+    if (! upward && code != juce::KeyPress::downKey && code != juce::KeyPress::leftKey)
+        return false;
 
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        setValue (getValue() / factor);
-        return true;
-    }
-
-    return false;
+    setValue (stepFrequency (getParameter().getNormalisableRange(), getValue(), upward, factor));
+    return true;
 }
 
 void EdgeHandle::paint (juce::Graphics& g)
@@ -369,6 +365,11 @@ int DriveDot::currentLevelView() const
     return viewTopOrDefault (levelView);
 }
 
+float DriveDot::pointerY (const juce::MouseEvent& e) const
+{
+    return display->getLocalPoint (this, e.position).y;
+}
+
 bool DriveDot::setSelected (bool shouldBeSelected)
 {
     if (selected == shouldBeSelected)
@@ -388,7 +389,7 @@ void DriveDot::mouseDown (const juce::MouseEvent& e)
     endDrag();
 
     draggingLevel = e.mods.isAltDown();
-    dragStartY = e.position.y;
+    dragStartY = pointerY (e);
 
     if (draggingLevel)
     {
@@ -410,7 +411,7 @@ void DriveDot::mouseDrag (const juce::MouseEvent& e)
 
     // A quarter of the speed with Shift; the drive moves 40 dB per plot height.
     const auto speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
-    const auto travel = (e.position.y - dragStartY) / display->plotHeight() * speed;
+    const auto travel = (pointerY (e) - dragStartY) / display->plotHeight() * speed;
 
     if (draggingLevel)
         setNormalisedSnapped (levelParameter, display->positionToDb (dragStartValue - travel, currentLevelView()));
@@ -521,6 +522,11 @@ int LevelBar::currentLevelView() const
     return viewTopOrDefault (levelView);
 }
 
+float LevelBar::pointerY (const juce::MouseEvent& e) const
+{
+    return display->getLocalPoint (this, e.position).y;
+}
+
 float LevelBar::currentPosition() const
 {
     return display->dbToPosition (getValue(), currentLevelView());
@@ -529,7 +535,7 @@ float LevelBar::currentPosition() const
 void LevelBar::mouseDown (const juce::MouseEvent& e)
 {
     beginGesture();
-    dragStartY = e.position.y;
+    dragStartY = pointerY (e);
     dragStartPosition = currentPosition();
 }
 
@@ -539,7 +545,7 @@ void LevelBar::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
-    setValue (display->positionToDb (dragStartPosition - (e.position.y - dragStartY) / display->plotHeight() * speed, currentLevelView()));
+    setValue (display->positionToDb (dragStartPosition - (pointerY (e) - dragStartY) / display->plotHeight() * speed, currentLevelView()));
 }
 
 void LevelBar::mouseUp (const juce::MouseEvent&)
@@ -756,6 +762,16 @@ float FrequencyDisplay::levelY (int band) const noexcept
 {
     const auto position = juce::jlimit (0.0f, 1.0f, dbToPosition (state.postGainDb[static_cast<size_t> (band)], state.levelViewDb));
     return std::min (plotBottom() - plotHeight() * position, plotBottom() - plateauFloorGap);
+}
+
+void FrequencyDisplay::updateSpectra()
+{
+    if (! hasUsableAxes())
+        return;
+
+    for (auto* analyser : { dimSpectrum.get(), brightSpectrum.get() })
+        if (analyser != nullptr)
+            analyser->update (plotWidth(), state.sampleRate, { minHz, maxHz });
 }
 
 //==============================================================================

@@ -22,15 +22,17 @@ class FrequencyDisplay;
 void drawCentredGlyphs (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
 
 /** The curve of an analyser's levels across the display's plot: point i at x = left margin + 2i,
-    -90 dB at the plot bottom and 0 dB at its top. The analyser is expected to have been updated with
-    the plot width. A closed path runs along the plot bottom for filling. Empty when the analyser
-    has no levels or the display's axes are degenerate. */
+    -90 dB at the plot bottom and 0 dB at its top. The analyser is expected to have been updated
+    for the plot's width and frequency axis (`FrequencyDisplay::updateSpectra`). A closed path runs
+    along the plot bottom for filling. Empty when the analyser has no levels or the display's axes
+    are degenerate. */
 juce::Path makeSpectrumPath (const SpectrumAnalyser& analyser, const FrequencyDisplay& display, bool closed);
 
 //==============================================================================
 /** A band edge's frequency box on the display: drags the edge along the logarithmic axis, steps it
-    by 3 % (0.5 % with Shift) on the arrow keys and resets it on a double-click. Every change goes
-    through the handle's constraint (the owner installs the crossover limit). */
+    by 3 % (0.5 % with Shift) on the arrow keys, at least one of the parameter's intervals, and
+    resets it on a double-click. Every change goes through the handle's constraint (the owner
+    installs the crossover limit). */
 class EdgeHandle : public ParameterHandle, public juce::SettableTooltipClient
 {
 public:
@@ -48,6 +50,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    /** The pointer's x on the display. */
     float pointerX (const juce::MouseEvent& e) const;
 
     const FrequencyDisplay* display;
@@ -94,6 +97,8 @@ public:
 
 private:
     int currentLevelView() const;
+    /** The pointer's y on the display. */
+    float pointerY (const juce::MouseEvent& e) const;
     void endDrag();
 
     int band;
@@ -102,6 +107,7 @@ private:
     bool selected = false;
     bool draggingLevel = false;
     bool levelGestureOpen = false;
+    /** Where the drag began, in display coordinates. */
     float dragStartY = 0.0f;
     float dragStartValue = 0.0f;
     juce::ParameterAttachment attachment;
@@ -135,10 +141,13 @@ public:
 
 private:
     int currentLevelView() const;
+    /** The pointer's y on the display. */
+    float pointerY (const juce::MouseEvent& e) const;
     float currentPosition() const;
 
     int band;
     const FrequencyDisplay* display;
+    /** Where the drag began, in display coordinates. */
     float dragStartY = 0.0f;
     float dragStartPosition = 0.0f;
     juce::ParameterAttachment attachment;
@@ -158,7 +167,7 @@ private:
     them cannot use it.
 
     The owner sets the public members, creates the handles, buttons, attachments and analysers,
-    stores `readState()` into `state` and updates the analysers on its refresh, and sets `hovered`
+    stores `readState()` into `state` and calls `updateSpectra` on its refresh, and sets `hovered`
     and `showMonoRegions`; the display fades its band controls and mono regions on every vertical
     blank. Axes that cannot be drawn (a lowest frequency not above 0, a frequency range or plot of no
     size, a dB range that does not hold 0) leave the display empty and its handles still.
@@ -219,6 +228,12 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+
+    /** Updates both analysers (those present) from their rings for the plot's width, the
+        snapshot's sample rate and the display's own frequency axis, so that their curves lie on
+        the grid: the owner's refresh calls it after storing the snapshot. Nothing while the axes
+        cannot be drawn. */
+    void updateSpectra();
 
     ControlBounds computeControlBounds() const;
     void layoutBandControls();

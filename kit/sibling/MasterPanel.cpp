@@ -47,8 +47,22 @@ const std::array<const char*, 3> MasterPanel::bottomCaptions { "Sat", "Spread", 
 MasterPanel::MasterPanel() = default;
 MasterPanel::~MasterPanel() = default;
 
+std::vector<juce::Component*> MasterPanel::heldControls() const
+{
+    const auto& k = children;
+    std::vector<juce::Component*> held { k.inputSmall, k.outputSmall, k.effectsSmall, k.header, k.leftSide, k.rightSide, k.inputKnob, k.outputKnob, k.between, k.inputField, k.outputField };
+
+    for (const auto& row : k.rows)
+        held.insert (held.end(), row.begin(), row.end());
+
+    held.insert (held.end(), k.bottomKnobs.begin(), k.bottomKnobs.end());
+    held.insert (held.end(), k.bottomFields.begin(), k.bottomFields.end());
+    return held;
+}
+
 void MasterPanel::setControls (const Controls& c)
 {
+    const auto previous = heldControls();
     const auto adopt = [this] (PanelChild& slot, juce::Component* child)
     {
         slot = child;
@@ -77,6 +91,7 @@ void MasterPanel::setControls (const Controls& c)
         adopt (children.bottomFields[k], c.bottomFields[k]);
     }
 
+    releaseDroppedControls (*this, previous, heldControls());
     resized();
 }
 

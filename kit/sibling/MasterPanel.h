@@ -43,6 +43,7 @@ public:
     MasterPanel();
     ~MasterPanel() override;
 
+    /** Places the controls; those given before and not now leave the panel. */
     void setControls (const Controls& controls);
 
     /** The effect whose row is highlighted, clamped to 0 to 2. */
@@ -66,6 +67,8 @@ private:
         std::array<std::array<PanelChild, 3>, numEffects> rows;
         std::array<PanelChild, 3> bottomKnobs, bottomFields;
     };
+
+    std::vector<juce::Component*> heldControls() const;
 
     Children children;
     int effect = 0;

@@ -19,10 +19,12 @@ MonoBassPanel::~MonoBassPanel() = default;
 
 void MonoBassPanel::setControls (juce::Component* newFirst, juce::Component* newSecond)
 {
+    const std::vector<juce::Component*> previous { first, second };
     first = newFirst;
     second = newSecond;
     adoptChild (*this, newFirst);
     adoptChild (*this, newSecond);
+    releaseDroppedControls (*this, previous, { newFirst, newSecond });
     resized();
 }
 

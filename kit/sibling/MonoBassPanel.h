@@ -14,7 +14,7 @@ public:
     ~MonoBassPanel() override;
 
     /** The first control goes beside the titles, the second at the right edge, both 20 px high and
-        centred vertically. Either may be null. */
+        centred vertically. Either may be null. Controls given before and not now leave the panel. */
     void setControls (juce::Component* first, juce::Component* second);
 
     void paint (juce::Graphics& g) override;

@@ -3,6 +3,8 @@
 #include "Palette.h"
 #include "Typefaces.h"
 
+#include <algorithm>
+
 namespace mw::ui
 {
 namespace
@@ -62,5 +64,13 @@ void placeChild (const PanelChild& child, juce::Rectangle<int> bounds)
 {
     if (auto* component = child.getComponent())
         component->setBounds (bounds);
+}
+
+void releaseDroppedControls (juce::Component& panel, const std::vector<juce::Component*>& previous, const std::vector<juce::Component*>& current)
+{
+    for (auto* control : previous)
+        if (control != nullptr && control->getParentComponent() == &panel
+            && std::find (current.begin(), current.end(), control) == current.end())
+            panel.removeChildComponent (control);
 }
 } // namespace mw::ui

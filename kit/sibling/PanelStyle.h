@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace mw::ui
 {
@@ -51,4 +52,10 @@ void adoptAlternative (juce::Component& panel, juce::Component* child);
 
 /** Gives a child its bounds, when it still exists. */
 void placeChild (const PanelChild& child, juce::Rectangle<int> bounds);
+
+/** Takes out of `panel` the controls it held before (`previous`) that are not among those it holds
+    now (`current`): a panel given new controls keeps none of the old ones as stray children.
+    Null entries, and controls that have since moved to another parent, are left alone.
+*/
+void releaseDroppedControls (juce::Component& panel, const std::vector<juce::Component*>& previous, const std::vector<juce::Component*>& current);
 } // namespace mw::ui

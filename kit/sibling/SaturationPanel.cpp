@@ -34,8 +34,17 @@ namespace
 SaturationPanel::SaturationPanel() = default;
 SaturationPanel::~SaturationPanel() = default;
 
+std::vector<juce::Component*> SaturationPanel::heldControls() const
+{
+    std::vector<juce::Component*> held { typeSelector, drive, display, smallToggle };
+    held.insert (held.end(), knobs.begin(), knobs.end());
+    held.insert (held.end(), fields.begin(), fields.end());
+    return held;
+}
+
 void SaturationPanel::setControls (const Controls& c)
 {
+    const auto previous = heldControls();
     typeSelector = c.typeSelector;
     drive = c.drive;
     display = c.display;
@@ -53,6 +62,7 @@ void SaturationPanel::setControls (const Controls& c)
     }
 
     adoptChild (*this, c.smallToggle);
+    releaseDroppedControls (*this, previous, heldControls());
     resized();
 }
 

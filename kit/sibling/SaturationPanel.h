@@ -31,6 +31,7 @@ public:
     SaturationPanel();
     ~SaturationPanel() override;
 
+    /** Places the controls; those given before and not now leave the panel. */
     void setControls (const Controls& controls);
 
     /** The saturation type, clamped to 0 ("None") to 6. */
@@ -49,6 +50,8 @@ public:
     void resized() override;
 
 private:
+    std::vector<juce::Component*> heldControls() const;
+
     PanelChild typeSelector, drive, display, smallToggle;
     std::array<PanelChild, 3> knobs, fields;
     int type = 0;

@@ -16,6 +16,15 @@ namespace
 
     // The pointer may stray this far outside a panel before it counts as gone.
     constexpr int hoverMargin = 6;
+
+    /** The limit on the grid of the crossover's own parameter, when the tree has it. */
+    float limitOnParameterGrid (juce::AudioProcessorValueTreeState& parameters, const CrossoverFrequencies& frequencies, int index, float proposedHz)
+    {
+        if (auto* parameter = parameters.getParameter (crossoverIds[juce::jlimit (0, crossoverCount - 1, index)]))
+            return limitCrossoverFrequency (frequencies, index, proposedHz, parameter->getNormalisableRange());
+
+        return limitCrossoverFrequency (frequencies, index, proposedHz);
+    }
 } // namespace
 
 float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int index, float proposedHz)
@@ -32,6 +41,24 @@ float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int inde
         return juce::jlimit (lowestCrossoverHz, highestCrossoverHz, proposedHz);
 
     return juce::jlimit (lower, upper, proposedHz);
+}
+
+float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int index, float proposedHz, const juce::NormalisableRange<float>& range)
+{
+    const auto limited = limitCrossoverFrequency (frequencies, index, proposedHz);
+    const auto snapped = range.snapToLegalValue (limited);
+    // The bounds are single-precision products: a whole number that misses one only by its
+    // rounding (1000 x 0.71 comes out a little under 710) still lies inside.
+    constexpr float boundTolerance = 1.0e-6f;
+    const auto insideWindow = [&] (float hz)
+    { return std::abs (limitCrossoverFrequency (frequencies, index, hz) - hz) <= hz * boundTolerance; };
+
+    if (insideWindow (snapped))
+        return snapped;
+
+    // Snapping crossed a bound of the window: the next legal value on the window's side of it.
+    const auto inward = range.snapToLegalValue (snapped < limited ? snapped + range.interval : snapped - range.interval);
+    return insideWindow (inward) ? inward : snapped;
 }
 
 CrossoverFrequencies readCrossoverFrequencies (juce::AudioProcessorValueTreeState& parameters,
@@ -66,14 +93,19 @@ std::function<float (float)> makeTreeCrossoverLimit (juce::AudioProcessorValueTr
                                                      int index)
 {
     return [&parameters, hasHandle = std::move (hasHandle), index] (float proposedHz)
-    { return limitCrossoverFrequency (readCrossoverFrequencies (parameters, hasHandle, index), index, proposedHz); };
+    { return limitOnParameterGrid (parameters, readCrossoverFrequencies (parameters, hasHandle, index), index, proposedHz); };
 }
 
 std::function<float (float)> makeDisplayCrossoverLimit (FrequencyDisplay& display, int index)
 {
     // A fresh snapshot: during a drag the display's stored one may be a tick behind the parameters.
     return [&display, index] (float proposedHz)
-    { return limitCrossoverFrequency (display.readState().edgesHz, index, proposedHz); };
+    {
+        jassert (display.parameters != nullptr);
+        const auto edges = display.readState().edgesHz;
+        return display.parameters != nullptr ? limitOnParameterGrid (*display.parameters, edges, index, proposedHz)
+                                             : limitCrossoverFrequency (edges, index, proposedHz);
+    };
 }
 
 std::function<float (float)> makeDriveRange()

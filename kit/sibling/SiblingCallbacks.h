@@ -30,6 +30,13 @@ inline constexpr float crossoverSpacing = 0.71f;
 */
 float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int index, float proposedHz);
 
+/** The same limit for a crossover whose parameter snaps to `range`: a legal value of the range
+    inside the window (a value that misses a bound only by the bound's single-precision rounding
+    counts as inside), so that the value stored after snapping keeps the spacing as well. Only
+    when the window holds no legal value is the result the legal value nearest the limited one.
+*/
+float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int index, float proposedHz, const juce::NormalisableRange<float>& range);
+
 /** The frequencies a crossover limit of crossover `index` sees, read from the parameters "Freq 1"
     to "Freq 5". A crossover without a handle (`hasHandle` false) restricts nothing: one below
     `index` reads as 25 Hz and one above as 22 kHz.
@@ -39,12 +46,14 @@ CrossoverFrequencies readCrossoverFrequencies (juce::AudioProcessorValueTreeStat
                                                int index);
 
 /** The constraint of crossover `index` over the current parameter values; `hasHandle` says which
-    of the five crossovers the editor shows a handle for. */
+    of the five crossovers the editor shows a handle for. Its results are legal values of the
+    crossover's parameter, so that snapping cannot move them out of the window. */
 std::function<float (float)> makeTreeCrossoverLimit (juce::AudioProcessorValueTreeState& parameters,
                                                      std::function<bool (int crossover)> hasHandle,
                                                      int index);
 
-/** The constraint of crossover `index` over a fresh snapshot of the display's edges. */
+/** The constraint of crossover `index` over a fresh snapshot of the display's edges, with legal
+    values of the crossover's parameter as results like the tree's. */
 std::function<float (float)> makeDisplayCrossoverLimit (FrequencyDisplay& display, int index);
 
 /** Drive handles: -20 to +20 dB. */

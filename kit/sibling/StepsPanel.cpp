@@ -30,8 +30,25 @@ StepsPanel::~StepsPanel()
         s->centreAction = nullptr;
 }
 
+std::vector<juce::Component*> StepsPanel::heldControls() const
+{
+    std::vector<juce::Component*> held { selector };
+
+    for (const auto* page : { &pageOne, &pageTwo })
+        held.insert (held.end(), page->begin(), page->end());
+
+    held.insert (held.end(), extras.begin(), extras.end());
+    return held;
+}
+
 void StepsPanel::setControls (const Controls& c)
 {
+    const auto previous = heldControls();
+
+    // A selector taken away must no longer flip this panel's pages.
+    if (auto* old = selector.getComponent(); old != nullptr && old != c.selector)
+        old->centreAction = nullptr;
+
     selector = c.selector;
 
     if (c.selector != nullptr)
@@ -61,6 +78,7 @@ void StepsPanel::setControls (const Controls& c)
         adoptAlternative (*this, c.extras[i]);
     }
 
+    releaseDroppedControls (*this, previous, heldControls());
     updateVisibility();
     resized();
 }

@@ -31,7 +31,8 @@ public:
     StepsPanel();
     ~StepsPanel() override;
 
-    /** Takes the controls, sets the selector's centre action and shows the current page. */
+    /** Takes the controls, sets the selector's centre action and shows the current page. Controls
+        given before and not now leave the panel, and a selector no longer given loses its action. */
     void setControls (const Controls& controls);
 
     /** Shows page one or page two: the controls of the other page are hidden, the selector's
@@ -63,6 +64,7 @@ public:
     void resized() override;
 
 private:
+    std::vector<juce::Component*> heldControls() const;
     const std::vector<PanelChild>& shownList() const noexcept;
     const juce::StringArray& shownCaptions() const noexcept;
     juce::Rectangle<int> selectorBounds() const;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -134,6 +135,46 @@ TEST_F (SpectrumAnalyserTest, ReadsAFullScaleSineAtItsFrequencyWithTheTilt)
         // A pure tone stays a narrow peak: two octaves away the Hann window leaves nothing visible.
         EXPECT_LT (levels[pointNearest (c.hz / 4.0f, levels.size())], -60.0f);
         EXPECT_LT (levels[pointNearest (c.hz * 4.0f, levels.size())], -60.0f);
+    }
+}
+
+TEST_F (SpectrumAnalyserTest, ATonePeaksWhereTheGivenAxisPutsIt)
+{
+    using Axis = mw::ui::SpectrumAnalyser::FrequencyAxis;
+
+    struct Case
+    {
+        const char* what;
+        std::optional<Axis> axis;
+        Axis expectedAxis;
+    };
+
+    const Case cases[] = {
+        { "the crossover axis when none is given", std::nullopt, { 20.0f, 22000.0f } },
+        { "a display's 20 Hz to 20 kHz", Axis { 20.0f, 20000.0f }, { 20.0f, 20000.0f } },
+        { "a narrow axis", Axis { 100.0f, 2000.0f }, { 100.0f, 2000.0f } },
+        { "an axis that cannot be drawn reads as the crossover axis", Axis { 0.0f, 2000.0f }, { 20.0f, 22000.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        AnalyserRig rig;
+
+        for (int update = 0; update < 10; ++update)
+        {
+            rig.writeSine (1000.0f);
+
+            if (c.axis.has_value())
+                rig.analyser.update (stripWidth, sampleRate, *c.axis);
+            else
+                rig.analyser.update (stripWidth, sampleRate);
+        }
+
+        const auto& levels = rig.analyser.getLevels();
+        const auto peak = std::max_element (levels.begin(), levels.end()) - levels.begin();
+        const auto expectedX = stripWidth * std::log (1000.0f / c.expectedAxis.lowHz) / std::log (c.expectedAxis.highHz / c.expectedAxis.lowHz);
+        EXPECT_NEAR (2.0f * static_cast<float> (peak), expectedX, 2.0f);
     }
 }
 

@@ -438,6 +438,45 @@ TEST_F (DisplayTest, SpectrumPathRunsAcrossThePlotFrom90dBAtTheBottom)
     EXPECT_LE (curve.getBottom(), plotBottom);
 }
 
+TEST_F (DisplayTest, ASinePeaksAtItsGridLine)
+{
+    // A rate of 4096 x 10 Hz puts every test tone on a bin of the 4096-point transform; a plot 600
+    // pixels wide gives a point every 2 pixels.
+    constexpr double rate = 40960.0;
+    host.setRateAndBufferSizeDetails (rate, 256);
+    display.setSize (620, displayHeight);
+
+    for (const auto hz : { 100.0f, 1000.0f, 10000.0f })
+    {
+        // At -20 dB, so that the peak stays under the top of the plot.
+        std::vector<float> sine (qm::ScopeBuffer::size);
+
+        for (size_t i = 0; i < sine.size(); ++i)
+            sine[i] = 0.1f * std::sin (juce::MathConstants<float>::twoPi * hz * static_cast<float> (i) / static_cast<float> (rate));
+
+        // The owner's refresh, with new samples before each tick.
+        display.dimSpectrum = std::make_unique<mw::ui::SpectrumAnalyser> (host.getInputScope());
+
+        for (int tick = 0; tick < 8; ++tick)
+        {
+            kelo::testing::SiblingTestHost::fillScope (host.getInputScope(), sine);
+            display.state = display.readState();
+            display.updateSpectra();
+        }
+
+        // The highest point of the drawn curve.
+        const auto curve = mw::ui::makeSpectrumPath (*display.dimSpectrum, display, false);
+        juce::Path::Iterator points (curve);
+        juce::Point<float> peak { 0.0f, plotBottom };
+
+        while (points.next())
+            if (points.y1 < peak.y)
+                peak = { points.x1, points.y1 };
+
+        EXPECT_NEAR (peak.x, display.frequencyToX (hz), 1.5f) << hz << " Hz";
+    }
+}
+
 TEST_F (DisplayTest, ASpectrumAtTheFloorIsNotDrawn)
 {
     display.dimSpectrum = std::make_unique<mw::ui::SpectrumAnalyser> (host.getInputScope());
@@ -572,7 +611,158 @@ protected:
     {
         return handle.keyPressed (juce::KeyPress (code, mods, 0));
     }
+
+    /** A drag as a window delivers it: a press at `from` (display coordinates), then `steps` moves
+        of `step` pixels, each event relative to where the handle stands at that moment, as a peer
+        computes it. With `refreshing`, the owner's tick (readState, then layoutBandControls) runs
+        between the events and moves the handle with its value. */
+    void dragAsDelivered (juce::Component& handle, juce::Point<float> from, juce::Point<float> step, int steps, bool refreshing, juce::ModifierKeys mods = {})
+    {
+        const auto local = [&handle] (juce::Point<float> onDisplay)
+        { return onDisplay - handle.getPosition().toFloat(); };
+
+        handle.mouseDown (makeMouseEvent (handle, local (from), mods, 1, local (from)));
+        auto pointer = from;
+
+        for (int k = 0; k < steps; ++k)
+        {
+            if (refreshing)
+                refresh();
+
+            pointer += step;
+            handle.mouseDrag (makeMouseEvent (handle, local (pointer), mods, 1, local (from), true));
+        }
+
+        if (refreshing)
+            refresh();
+
+        handle.mouseUp (makeMouseEvent (handle, local (pointer), mods, 1, local (from), true));
+    }
 };
+
+TEST_F (DisplayHandleTest, DotsAndBarsFollowThePointerWhileTheOwnerRefreshes)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Component&()> handle;
+        juce::String parameterId;
+        juce::ModifierKeys mods;
+        float expected;
+    };
+
+    // 40 pixels up in ten events of 4. The drive moves 40 dB per plot height; a level moves along
+    // the level scale, linear from 0 dB (18/66 of the plot height under its top) to +12 dB (the
+    // view's top) at the top.
+    const auto levelAfter40 = (40.0f / plotHeight) / (18.0f / 66.0f) * 12.0f;
+    const Case cases[] = {
+        { "drive dot", [this]() -> juce::Component&
+          { return *display.driveDots[1]; },
+          ids::bandDrive (2),
+          {},
+          8.4f },
+        { "drive dot with Alt: the level", [this]() -> juce::Component&
+          { return *display.driveDots[1]; },
+          ids::bandLevel (2),
+          juce::ModifierKeys::altModifier,
+          levelAfter40 },
+        { "level bar", [this]() -> juce::Component&
+          { return *display.levelBars[2]; },
+          ids::bandLevel (3),
+          {},
+          levelAfter40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        float value[2] {};
+
+        for (const bool refreshing : { false, true })
+        {
+            for (int b = 1; b <= 4; ++b)
+            {
+                setPlainValue (ids::bandDrive (b), 0.0f);
+                setPlainValue (ids::bandLevel (b), 0.0f);
+            }
+
+            refresh();
+            auto& handle = c.handle();
+            dragAsDelivered (handle, handle.getBounds().getCentre().toFloat(), { 0.0f, -4.0f }, 10, refreshing, c.mods);
+            value[refreshing ? 1 : 0] = plainValue (c.parameterId);
+        }
+
+        EXPECT_NEAR (value[0], c.expected, 0.06f) << c.what;
+        EXPECT_FLOAT_EQ (value[1], value[0]) << c.what << ": with the refresh between the events";
+    }
+}
+
+TEST_F (DisplayHandleTest, FineEdgeStepsMoveAtLeastOneHertz)
+{
+    struct Case
+    {
+        float from;
+        int keyCode;
+        float expected;
+    };
+
+    // 0.5 % of a frequency below 100 Hz is less than half a hertz: it would snap back.
+    const Case cases[] = {
+        { 40.0f, juce::KeyPress::upKey, 41.0f },
+        { 60.0f, juce::KeyPress::rightKey, 61.0f },
+        { 90.0f, juce::KeyPress::downKey, 89.0f },
+        { 99.0f, juce::KeyPress::leftKey, 98.0f },
+        { 99.0f, juce::KeyPress::upKey, 100.0f },
+        // Where 0.5 % is a hertz or more, the step is the step.
+        { 1000.0f, juce::KeyPress::upKey, 1005.0f },
+    };
+
+    auto& edge = *display.edgeHandles[1];
+
+    for (const auto& c : cases)
+    {
+        setPlainValue (ids::edge (2), c.from);
+        refresh();
+        GestureCounter gestures (parameter (ids::edge (2)));
+
+        EXPECT_TRUE (key (edge, c.keyCode, juce::ModifierKeys::shiftModifier));
+        EXPECT_FLOAT_EQ (plainValue (ids::edge (2)), c.expected) << c.from << " Hz";
+        EXPECT_EQ (gestures.begins, 1) << c.from << " Hz";
+    }
+}
+
+TEST_F (DisplayHandleTest, StoredEdgesKeepTheirSpacingAfterSnapping)
+{
+    display.outerEdgesFromParameters = true;
+    setEdges ({ 30.0f, 200.0f, 2000.0f, 6000.0f, 20000.0f });
+
+    const auto spacingHolds = [this]
+    {
+        for (int e = 0; e < 4; ++e)
+            if (plainValue (ids::edge (e + 2)) * 0.71f < plainValue (ids::edge (e + 1)))
+                return false;
+
+        return true;
+    };
+
+    // Edge 2 dragged far down stops at the first whole hertz at least 30 / 0.71 = 42.25 Hz.
+    auto& second = *display.edgeHandles[1];
+    dragInDisplay (second, second.getBounds().getCentre().toFloat(), { 5.0f, 10.0f });
+    EXPECT_FLOAT_EQ (plainValue (ids::edge (2)), 43.0f);
+    EXPECT_TRUE (spacingHolds());
+
+    // Edge 1 cannot be pushed up into it: 43 x 0.71 = 30.53 keeps it at 30.
+    refresh();
+    EXPECT_TRUE (key (*display.edgeHandles[0], juce::KeyPress::upKey));
+    EXPECT_FLOAT_EQ (plainValue (ids::edge (1)), 30.0f);
+    EXPECT_TRUE (spacingHolds());
+
+    // Edge 3 dragged far up stops at the last whole hertz at most 6000 x 0.71 (in single
+    // precision just under 4260).
+    auto& third = *display.edgeHandles[2];
+    dragInDisplay (third, third.getBounds().getCentre().toFloat(), { 315.0f, 10.0f });
+    EXPECT_FLOAT_EQ (plainValue (ids::edge (3)), std::floor (6000.0f * 0.71f));
+    EXPECT_TRUE (spacingHolds());
+}
 
 TEST_F (DisplayHandleTest, EdgeHandleDragsAlongTheAxisThroughItsConstraint)
 {

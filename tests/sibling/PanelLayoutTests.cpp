@@ -10,6 +10,7 @@
 #include "sibling/MonoBassPanel.h"
 #include "sibling/ParamMenu.h"
 #include "sibling/SaturationPanel.h"
+#include "sibling/StepsPanel.h"
 
 namespace
 {
@@ -265,6 +266,105 @@ TEST (PanelLayout, BandTilePlacesEveryControl)
         EXPECT_FALSE (page->isVisible());
 
     EXPECT_TRUE (c.strip->isVisible());
+}
+
+class PanelControlsGivenAgain : public siblingtest::HostFixture
+{
+};
+
+TEST_F (PanelControlsGivenAgain, ControlsNoLongerGivenLeaveThePanel)
+{
+    using Component = juce::Component;
+
+    // Each panel is given two controls in two of its slots: one that is replaced, one kept.
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<Component>()> make;
+        std::function<void (Component&, Component* replaced, Component* kept)> give;
+    };
+
+    const Case cases[] = {
+        { "mono/bass", []
+          { return std::make_unique<mw::ui::MonoBassPanel>(); },
+          [] (Component& panel, Component* replaced, Component* kept)
+          { static_cast<mw::ui::MonoBassPanel&> (panel).setControls (replaced, kept); } },
+        { "master", []
+          { return std::make_unique<mw::ui::MasterPanel>(); },
+          [] (Component& panel, Component* replaced, Component* kept)
+          {
+              mw::ui::MasterPanel::Controls c;
+              c.rows[1][2] = replaced;
+              c.inputKnob = kept;
+              static_cast<mw::ui::MasterPanel&> (panel).setControls (c);
+          } },
+        { "filter", [this]
+          { return std::make_unique<mw::ui::FilterPanel> (parameter (siblingtest::ids::filterType)); },
+          [] (Component& panel, Component* replaced, Component* kept)
+          {
+              mw::ui::FilterPanel::Controls c;
+              c.buttons[1] = replaced;
+              c.wideControl = kept;
+              static_cast<mw::ui::FilterPanel&> (panel).setControls (c);
+          } },
+        { "saturation", []
+          { return std::make_unique<mw::ui::SaturationPanel>(); },
+          [] (Component& panel, Component* replaced, Component* kept)
+          {
+              mw::ui::SaturationPanel::Controls c;
+              c.knobs[2] = replaced;
+              c.display = kept;
+              static_cast<mw::ui::SaturationPanel&> (panel).setControls (c);
+          } },
+        { "band tile", []
+          { return std::make_unique<mw::ui::BandTile> (1); },
+          [] (Component& panel, Component* replaced, Component* kept)
+          {
+              mw::ui::BandTile::Controls c;
+              c.meters[1] = replaced;
+              c.strip = kept;
+              static_cast<mw::ui::BandTile&> (panel).setControls (c);
+          } },
+        { "steps", []
+          { return std::make_unique<mw::ui::StepsPanel>(); },
+          [] (Component& panel, Component* replaced, Component* kept)
+          {
+              mw::ui::StepsPanel::Controls c;
+              c.extras[0] = replaced;
+
+              if (kept != nullptr)
+                  c.pageOne = { kept };
+
+              static_cast<mw::ui::StepsPanel&> (panel).setControls (c);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Stubs stubs;
+        auto* first = stubs.make();
+        auto* kept = stubs.make();
+        auto* second = stubs.make();
+        auto panel = c.make();
+        panel->setSize (240, 300);
+
+        c.give (*panel, first, kept);
+        ASSERT_EQ (first->getParentComponent(), panel.get());
+        const auto keptBounds = kept->getBounds();
+        const auto replacedBounds = first->getBounds();
+
+        c.give (*panel, second, kept);
+        EXPECT_EQ (first->getParentComponent(), nullptr);
+        EXPECT_EQ (second->getParentComponent(), panel.get());
+        EXPECT_EQ (second->getBounds(), replacedBounds);
+        EXPECT_EQ (kept->getParentComponent(), panel.get());
+        EXPECT_EQ (kept->getBounds(), keptBounds);
+        EXPECT_EQ (panel->getNumChildComponents(), 2);
+
+        c.give (*panel, nullptr, nullptr);
+        EXPECT_EQ (panel->getNumChildComponents(), 0);
+    }
 }
 
 TEST (PanelLayout, EffectTabsShareTheWidthWithTwoPixelGaps)

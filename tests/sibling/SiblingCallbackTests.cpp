@@ -2,6 +2,8 @@
 #include "sibling/FrequencyDisplay.h"
 #include "sibling/SiblingCallbacks.h"
 
+#include <cmath>
+
 using namespace siblingtest;
 using mw::ui::CrossoverFrequencies;
 using mw::ui::limitCrossoverFrequency;
@@ -70,12 +72,41 @@ TEST_F (TreeCrossoverLimitTest, ReadsTheNeighboursFromTheParameters)
         { return true; },
         2);
 
-    EXPECT_FLOAT_EQ (limit (100.0f), 150.0f / 0.71f);
+    // The parameters snap to whole hertz: the first whole hertz inside the window.
+    EXPECT_FLOAT_EQ (limit (100.0f), std::ceil (150.0f / 0.71f));
     EXPECT_FLOAT_EQ (limit (8000.0f), 5000.0f * 0.71f);
 
     // The limit follows the parameters as they move, not a copy taken when it was made.
     setPlainValue (ids::edge (4), 8000.0f);
     EXPECT_FLOAT_EQ (limit (8000.0f), 8000.0f * 0.71f);
+}
+
+TEST_F (TreeCrossoverLimitTest, ResultsAreWholeHertzThatSnappingKeepsInsideTheWindow)
+{
+    const LimitCase cases[] = {
+        { "below the window: the first whole hertz above 30 / 0.71 = 42.25", { 30, 150, 1000, 5000, 20000 }, 1, 10.0f, 43.0f },
+        { "above the window: the last whole hertz below 1001 x 0.71 = 710.71", { 30, 150, 1001, 5000, 20000 }, 1, 5000.0f, 710.0f },
+        { "a bound that is whole but for its rounding: 1000 x 0.71", { 30, 150, 1000, 5000, 20000 }, 1, 5000.0f, 710.0f },
+        { "the lowest crossover, up to 150 x 0.71 = 106.5", { 30, 150, 1000, 5000, 20000 }, 0, 500.0f, 106.0f },
+        { "inside the window: snapped as any value", { 30, 150, 1000, 5000, 20000 }, 1, 400.4f, 400.0f },
+        { "neighbours too close: the outer limits only", { 25, 1000, 1100, 1200, 22000 }, 2, 5000.4f, 5000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        setEdges (c.frequencies);
+        const auto limit = mw::ui::makeTreeCrossoverLimit (
+            host.getValueTreeState(), [] (int)
+            { return true; },
+            c.index);
+
+        EXPECT_FLOAT_EQ (limit (c.proposed), c.expected) << c.what;
+
+        // Stored, the value stays what it is, and the limit keeps it.
+        setPlainValue (ids::edge (c.index + 1), limit (c.proposed));
+        EXPECT_FLOAT_EQ (plainValue (ids::edge (c.index + 1)), c.expected) << c.what;
+        EXPECT_FLOAT_EQ (limit (c.expected), c.expected) << c.what;
+    }
 }
 
 TEST_F (TreeCrossoverLimitTest, AMissingNeighbourBelowReadsAs25HzAndAboveAs22kHz)
@@ -94,7 +125,7 @@ TEST_F (TreeCrossoverLimitTest, AMissingNeighbourBelowReadsAs25HzAndAboveAs22kHz
     // upper bound: crossover 3 could then be dragged past crossover 4.
     const auto limit = mw::ui::makeTreeCrossoverLimit (host.getValueTreeState(), withoutCrossover (1), 2);
     EXPECT_FLOAT_EQ (limit (10000.0f), 5000.0f * 0.71f);
-    EXPECT_FLOAT_EQ (limit (30.0f), 25.0f / 0.71f);
+    EXPECT_FLOAT_EQ (limit (30.0f), std::ceil (25.0f / 0.71f));
 }
 
 TEST_F (TreeCrossoverLimitTest, TheDisplayVariantReadsAFreshSnapshotOfTheEdges)
@@ -106,13 +137,13 @@ TEST_F (TreeCrossoverLimitTest, TheDisplayVariantReadsAFreshSnapshotOfTheEdges)
     setEdges ({ 30, 150, 1000, 5000, 20000 });
 
     const auto limit = mw::ui::makeDisplayCrossoverLimit (display, 1);
-    EXPECT_FLOAT_EQ (limit (10.0f), 30.0f / 0.71f);
+    EXPECT_FLOAT_EQ (limit (10.0f), std::ceil (30.0f / 0.71f));
     EXPECT_FLOAT_EQ (limit (5000.0f), 1000.0f * 0.71f);
 
     // Without outer edges from the parameters the display's axis ends count instead.
     display.outerEdgesFromParameters = false;
     display.minHz = 40.0f;
-    EXPECT_FLOAT_EQ (limit (10.0f), 40.0f / 0.71f);
+    EXPECT_FLOAT_EQ (limit (10.0f), std::ceil (40.0f / 0.71f));
 }
 
 TEST_F (TreeCrossoverLimitTest, LevelViewProviderAndBandSelection)

@@ -146,6 +146,24 @@ TEST_F (StepsPanelTest, PageTwoWithoutControlsShowsTheExtrasUnderDownAndSteps)
     EXPECT_FALSE (texts.contains ("DRIVE"));
 }
 
+TEST_F (StepsPanelTest, ASelectorReplacedByAnotherLeavesThePanelAndFlipsItNoMore)
+{
+    build();
+    mw::ui::RoutingSelector replacement { parameter (siblingtest::ids::routing (2)), parameter (siblingtest::ids::routingChoice (2)), juce::Colours::orange, "Routing" };
+    mw::ui::StepsPanel::Controls c;
+    c.selector = &replacement;
+    c.pageOne = pageOne;
+    panel->setControls (c);
+
+    EXPECT_EQ (selector.getParentComponent(), nullptr);
+    EXPECT_EQ (selector.centreAction, nullptr);
+    selector.clickPart (mw::ui::RoutingSelector::centrePart);
+    EXPECT_FALSE (panel->isSecondPage());
+
+    replacement.clickPart (mw::ui::RoutingSelector::centrePart);
+    EXPECT_TRUE (panel->isSecondPage());
+}
+
 TEST_F (StepsPanelTest, TheSelectorOutlivingThePanelKeepsNoActionIntoIt)
 {
     build();

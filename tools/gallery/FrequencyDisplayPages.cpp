@@ -113,8 +113,7 @@ namespace
         void refresh()
         {
             display.state = display.readState();
-            display.dimSpectrum->update (display.plotWidth(), display.state.sampleRate);
-            display.brightSpectrum->update (display.plotWidth(), display.state.sampleRate);
+            display.updateSpectra();
             display.layoutBandControls();
             display.setSelectedBand (display.getSelectedBand());
         }
