@@ -358,6 +358,25 @@ namespace
         }
     }
 
+    TEST (CommandLineOutput, AFileReachedThroughALinkIsReplacedWhereItLies)
+    {
+        ScratchFolder scratch;
+        const auto folder = scratch.file ("takes");
+        const auto target = folder.getChildFile ("tone.wav");
+        const auto link = scratch.file ("latest.wav");
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (target.replaceWithText ("an older file"));
+        ASSERT_TRUE (target.createSymbolicLink (link, false));
+
+        const auto result = runQuillhost ({ "tone", link.getFullPathName(), "--seconds", "0.1" }, Stream::standardError);
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+
+        EXPECT_TRUE (link.isSymbolicLink());
+        juce::String error;
+        EXPECT_TRUE (readAudioFile (target, error).has_value()) << error;
+        EXPECT_EQ (namesIn (folder), "tone.wav");
+    }
+
     TEST (CommandLineOutput, AFileThatWasWrittenWholeReplacesTheOldOne)
     {
         ScratchFolder scratch;

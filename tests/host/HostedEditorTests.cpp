@@ -20,6 +20,8 @@ namespace
     /** Runs quillhost editor and loads the PNG it wrote. */
     juce::Image openEditor (const juce::String& pngName, const juce::StringArray& options)
     {
+        // The host writes into an existing folder only.
+        screenshotFolder.createDirectory();
         const auto png = screenshotFolder.getChildFile (pngName);
         juce::StringArray arguments { "editor", bundlePath, "--screenshot", png.getFullPathName() };
         arguments.addArray (options);

@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -132,6 +133,9 @@ bool writeOutputFile (const juce::File& target,
     {
     };
 
+    // A file reached through a symbolic link is replaced where it lies; the link stays a link.
+    auto destination = target;
+
     if (::stat (path.toRawUTF8(), &info) == 0)
     {
         if (S_ISDIR (info.st_mode))
@@ -148,9 +152,15 @@ bool writeOutputFile (const juce::File& target,
             const auto reason = writeAndFinish (stream, false, writeContent);
             return reason.isEmpty() || fail (reason);
         }
+
+        if (auto* resolved = ::realpath (path.toRawUTF8(), nullptr))
+        {
+            destination = juce::File (juce::String::fromUTF8 (resolved));
+            ::free (resolved);
+        }
     }
 
-    const auto folder = target.getParentDirectory();
+    const auto folder = destination.getParentDirectory();
 
     if (! folder.isDirectory())
         return fail ("no such folder " + folder.getFullPathName());
@@ -162,7 +172,7 @@ bool writeOutputFile (const juce::File& target,
 
     for (int i = 0; i < attempts && descriptor < 0; ++i)
     {
-        temporary = folder.getChildFile ("." + target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
+        temporary = folder.getChildFile ("." + destination.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
         descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
         if (descriptor < 0 && errno != EEXIST)
@@ -175,7 +185,7 @@ bool writeOutputFile (const juce::File& target,
     CheckedFileStream stream (descriptor);
     auto reason = writeAndFinish (stream, true, writeContent);
 
-    if (reason.isEmpty() && ::rename (temporary.getFullPathName().toRawUTF8(), path.toRawUTF8()) != 0)
+    if (reason.isEmpty() && ::rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
         reason = describeSystemError (errno);
 
     if (reason.isNotEmpty())

@@ -13,7 +13,8 @@ namespace qm::host
     renamed over the target. A failure at any point removes the temporary file and leaves the
     target as it was, so the user never finds a truncated file under the name they asked for.
     A target that exists and is not a regular file (a device such as /dev/null or /dev/full, a pipe)
-    is written in place, since it cannot be replaced; its failures are reported all the same.
+    is written in place, since it cannot be replaced; its failures are reported all the same. A file
+    reached through a symbolic link is replaced where it lies, and the link stays.
 
     writeContent returns an empty string when it wrote everything, else the reason it could not;
     a failure of the stream itself (a full disk, a file size limit) is reported in preference, as
