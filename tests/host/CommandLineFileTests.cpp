@@ -252,6 +252,16 @@ namespace
         const char* reason;
     };
 
+    void PrintTo (const WritingCommand& command, std::ostream* stream)
+    {
+        *stream << command.label;
+    }
+
+    void PrintTo (const WriteTarget& target, std::ostream* stream)
+    {
+        *stream << target.label;
+    }
+
     const WritingCommand writingCommands[] {
         { "Render", ".wav", [] (const juce::File& input, const juce::String& target)
           { return juce::StringArray { "render", bundlePath, input.getFullPathName(), target }; } },
