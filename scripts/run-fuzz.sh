@@ -26,7 +26,8 @@ case "$length" in
     *) limit=(-max_total_time="$length") ;;
 esac
 
-[[ "${limit[0]#*=}" =~ ^[0-9]+$ ]] || { echo "run-fuzz: the length is seconds (60) or inputs (10000000runs), not '$length'" >&2; exit 2; }
+# At least one: libFuzzer takes -max_total_time=0 as "no limit".
+[[ "${limit[0]#*=}" =~ ^[1-9][0-9]*$ ]] || { echo "run-fuzz: the length is seconds (60) or inputs (10000000runs), at least 1, not '$length'" >&2; exit 2; }
 
 forks=()
 if [[ -n "${QUILLMONT_FUZZ_FORKS:-}" ]]; then

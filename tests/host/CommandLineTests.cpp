@@ -81,6 +81,55 @@ namespace
         EXPECT_TRUE (loaded.text.contains ("Output Limiter              Off")) << loaded.text;
     }
 
+    /** A preset file saved by quillhost with 35 bytes of its component state overwritten, starting
+        with the size byte of the root's property count, which the plug-in's checks refuse. */
+    juce::MemoryBlock damageComponentState (const juce::MemoryBlock& presetFile)
+    {
+        constexpr const char rootType[] = "Parameters";
+        constexpr size_t damagedBytes = 35;
+        auto damaged = presetFile;
+        const auto* bytes = static_cast<const char*> (damaged.getData());
+
+        for (size_t i = 0; i + sizeof (rootType) + damagedBytes <= damaged.getSize(); ++i)
+        {
+            if (memcmp (bytes + i, rootType, sizeof (rootType)) == 0)
+            {
+                memset (static_cast<char*> (damaged.getData()) + i + sizeof (rootType), 0xff, damagedBytes);
+                return damaged;
+            }
+        }
+
+        ADD_FAILURE() << "no component state in the preset file";
+        return damaged;
+    }
+
+    TEST_F (CommandLineFiles, StateLoadReportsAStateThePlugInRefused)
+    {
+        ASSERT_EQ (runQuillhost ({ "state", "save", bundlePath, state.getFullPathName(), "--set", "Band 2 Width=40 %" }, Stream::standardError).exitCode, 0);
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (state.loadFileAsData (saved));
+        const auto damaged = damageComponentState (saved);
+        ASSERT_TRUE (state.replaceWithData (damaged.getData(), damaged.getSize()));
+
+        const auto result = runQuillhost ({ "state", "load", bundlePath, state.getFullPathName() }, Stream::standardError);
+
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_TRUE (result.text.startsWith ("quillhost: Quillmont refused the state in " + state.getFullPathName())) << result.text;
+        EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << result.text;
+    }
+
+    TEST_F (CommandLineFiles, StateLoadTakesAStateThatEqualsTheOneAnInstanceStartsWith)
+    {
+        // Loading changes nothing here, as a refused state would not: the host must still tell that
+        // the plug-in took it.
+        ASSERT_EQ (runQuillhost ({ "state", "save", bundlePath, state.getFullPathName() }, Stream::standardError).exitCode, 0);
+
+        const auto result = runQuillhost ({ "state", "load", bundlePath, state.getFullPathName() }, Stream::standardOutput);
+
+        EXPECT_EQ (result.exitCode, 0) << result.text;
+        EXPECT_TRUE (result.text.startsWith ("Loaded state from ")) << result.text;
+    }
+
     TEST_F (CommandLineFiles, ToneWritesAStereoTestSignal)
     {
         const auto result = runQuillhost ({ "tone", output.getFullPathName(), "--rate", "44100", "--seconds", "0.5" }, Stream::standardOutput);
@@ -154,7 +203,7 @@ namespace
           "not a VST3 preset of Quillmont" },
         { "UnwritableOutput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("no/such/folder/out.wav").getFullPathName() }; },
-          "cannot write output file" },
+          "no such folder" },
         { "BlockSizeZero", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--block", "0" }; },
           "--block needs a whole number" },
@@ -182,6 +231,18 @@ namespace
         { "UnknownOption", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "describe", bundlePath, "--fast", "1" }; },
           "unknown option --fast" },
+        { "RenderOutputOfAnotherFormat", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("out.mp3").getFullPathName() }; },
+          "out.mp3\" would be written as a WAV file: give it the extension .wav" },
+        { "ToneOutputOfAnotherFormat", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "tone", f.scratch.file ("tone.flac").getFullPathName() }; },
+          "give it the extension .wav" },
+        { "StateFileOfAnotherFormat", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "state", "save", bundlePath, f.scratch.file ("state.json").getFullPathName() }; },
+          "would be written as a VST3 preset: give it the extension .vstpreset" },
+        { "ScreenshotOfAnotherFormat", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "editor", bundlePath, "--screenshot", f.scratch.file ("shot.jpg").getFullPathName() }; },
+          "would be written as a PNG image: give it the extension .png" },
     };
 
     struct CommandLineErrors : public CommandLineFiles, public ::testing::WithParamInterface<ErrorCase>
@@ -198,6 +259,15 @@ namespace
         EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
                                                                  << result.text;
         EXPECT_FALSE (output.existsAsFile()) << "a failed render left an output file";
+
+        // Hidden files too: a temporary file beside the output would be one.
+        juce::StringArray files;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (scratch.folder, false, "*", juce::File::findFilesAndDirectories))
+            files.add (entry.getFile().getFileName());
+
+        files.sort (false);
+        EXPECT_EQ (files.joinIntoString (", "), "in.wav, junk.wav") << "a failed command left a file";
     }
 
     INSTANTIATE_TEST_SUITE_P (BadInput, CommandLineErrors, ::testing::ValuesIn (errorCases), [] (const auto& caseInfo)

@@ -93,17 +93,14 @@ juce::StringArray currentValueTexts (juce::AudioProcessor& processor)
     return texts;
 }
 
-ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream)
+ProcessOutput runProcess (const juce::StringArray& commandLine, Stream stream)
 {
-    juce::StringArray commandLine { QUILLHOST_EXECUTABLE };
-    commandLine.addArray (arguments);
-
     ProcessOutput output;
     juce::ChildProcess process;
 
     if (! process.start (commandLine, stream == Stream::standardOutput ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr))
     {
-        ADD_FAILURE() << "cannot start " << QUILLHOST_EXECUTABLE;
+        ADD_FAILURE() << "cannot start " << commandLine[0];
         return output;
     }
 
@@ -113,12 +110,19 @@ ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream)
     if (! process.waitForProcessToFinish (timeoutMs))
     {
         process.kill();
-        ADD_FAILURE() << "quillhost did not finish within " << timeoutMs << " ms";
+        ADD_FAILURE() << commandLine[0] << " did not finish within " << timeoutMs << " ms";
         return output;
     }
 
     output.exitCode = static_cast<int> (process.getExitCode());
     return output;
+}
+
+ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream)
+{
+    juce::StringArray commandLine { QUILLHOST_EXECUTABLE };
+    commandLine.addArray (arguments);
+    return runProcess (commandLine, stream);
 }
 
 ScratchFolder::ScratchFolder() :

@@ -41,6 +41,9 @@ struct ProcessOutput
     juce::String text;
 };
 
+/** Runs a command line (bounded by a timeout): the program and its arguments. */
+ProcessOutput runProcess (const juce::StringArray& commandLine, Stream stream);
+
 /** Runs the built quillhost executable with the given arguments (bounded by a timeout). */
 ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream);
 

@@ -20,6 +20,8 @@ namespace
     /** Runs quillhost editor and loads the PNG it wrote. */
     juce::Image openEditor (const juce::String& pngName, const juce::StringArray& options)
     {
+        // The host writes into an existing folder only.
+        screenshotFolder.createDirectory();
         const auto png = screenshotFolder.getChildFile (pngName);
         juce::StringArray arguments { "editor", bundlePath, "--screenshot", png.getFullPathName() };
         arguments.addArray (options);
@@ -124,24 +126,56 @@ TEST (HostedEditorOnDisplay, TakesTheWidthTheHostAsksForAtTheFramesHeight)
     if (! haveDisplay())
         GTEST_SKIP() << "no X display";
 
-    // Heights are 426 x width / 1040 to the nearest pixel, never rounded up; widths outside 780 to
-    // the display's limit (1560 on the 1920 x 1080 test display) are clamped.
+    // Heights are 426 x width / 1040 to the nearest pixel, never rounded up. 1560 is also the
+    // display's limit on the 1920 x 1080 test display.
     struct Row
     {
         int askedWidth, width, height;
     };
 
-    for (const auto& row : { Row { 500, 780, 320 },
-                             Row { 782, 782, 320 }, // 320.3
+    for (const auto& row : { Row { 782, 782, 320 }, // 320.3
                              Row { 1041, 1041, 426 }, // 426.4
                              Row { 1300, 1300, 532 }, // 532.5, to the even neighbour
-                             Row { 2000, 1560, 639 } })
+                             Row { 1560, 1560, 639 } })
     {
         const auto image = openEditor ("editor-width-" + juce::String (row.askedWidth) + ".png", { "--width", juce::String (row.askedWidth) });
         ASSERT_TRUE (image.isValid()) << row.askedWidth;
         EXPECT_EQ (image.getWidth(), row.width) << row.askedWidth;
         EXPECT_EQ (image.getHeight(), row.height) << row.askedWidth;
     }
+}
+
+TEST (HostedEditorOnDisplay, AScreenshotThatCannotBeWrittenEndsWithOneLineAndNoFile)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+
+    // A folder that does not exist, as the other commands do, is not made; a disk that fills up
+    // (a file size limit of 1024 bytes, its signal ignored) leaves no truncated image.
+    const ScratchFolder scratch;
+    const auto inMissingFolder = scratch.file ("no/such/folder/shot.png");
+    const auto onFullDisk = scratch.file ("shot.png");
+
+    struct Row
+    {
+        juce::StringArray prefix;
+        juce::File png;
+        juce::String reason;
+    };
+
+    for (const auto& row : { Row { {}, inMissingFolder, "no such folder" },
+                             Row { { "bash", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$@\"", "bash" }, onFullDisk, "File too large" } })
+    {
+        auto commandLine = row.prefix;
+        commandLine.addArray ({ QUILLHOST_EXECUTABLE, "editor", bundlePath, "--screenshot", row.png.getFullPathName() });
+        const auto result = runProcess (commandLine, Stream::standardError);
+
+        EXPECT_EQ (result.exitCode, 1) << result.text;
+        EXPECT_TRUE (result.text.startsWith ("quillhost: cannot write " + row.png.getFullPathName() + ": " + row.reason)) << result.text;
+    }
+
+    EXPECT_FALSE (scratch.file ("no").exists());
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 TEST (HostedEditorCommand, WithoutADisplayTheCommandFailsWithOneLine)
@@ -169,6 +203,8 @@ TEST (HostedEditorCommand, BadCommandLinesGetAUsageError)
     for (const auto& row : { Row { { "editor", bundlePath }, 2, "quillhost: usage: quillhost editor BUNDLE --screenshot" },
                              Row { { "editor", bundlePath, "--screenshot", "x.png", "--width", "wide" }, 2, "quillhost: --width needs a number" },
                              Row { { "editor", bundlePath, "--screenshot", "x.png", "--width", "0" }, 2, "quillhost: --width needs a whole number" },
+                             Row { { "editor", bundlePath, "--screenshot", "x.png", "--width", "779" }, 2, "quillhost: --width needs a whole number from 780 to 1560" },
+                             Row { { "editor", bundlePath, "--screenshot", "x.png", "--width", "1561" }, 2, "quillhost: --width needs a whole number from 780 to 1560" },
                              Row { { "editor", bundlePath, "--screenshot", "x.png", "--tone", "-1" }, 2, "quillhost: --tone must lie" },
                              Row { { "editor", "/no/such.vst3", "--screenshot", "x.png" }, 1, "quillhost: no such VST3 bundle" } })
     {

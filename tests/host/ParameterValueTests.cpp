@@ -25,6 +25,8 @@ namespace
         { "PercentText", "Band 2 Spread=15 %", "15 %" },
         { "PercentTextWithoutBlank", "Band 3 Width=40%", "40 %" },
         { "KilohertzText", "Crossover 2=1.2 kHz", "1.20 kHz" },
+        { "KilohertzTextWithMoreDecimals", "Crossover 2=1.2345 kHz", "1.23 kHz" },
+        { "HalfAKilohertzShownInHertz", "Crossover 2=0.5 kHz", "500 Hz" },
         { "HertzTextShownAsKilohertz", "Crossover 1=1200 Hz", "1.20 kHz" },
         { "HertzText", "Crossover 1=999 Hz", "999 Hz" },
         { "GainTextWithFewerDecimals", "Input=+3 dB", "+3.0 dB" },
@@ -93,5 +95,67 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (HostedParameters, SettingsFromText, ::testing::ValuesIn (valueCases), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
+
+    TEST (SettingsFromKilohertz, AWholeNumberOfKilohertzLandsOnThatFrequency)
+    {
+        // "5 kHz" names 5000 Hz, although the parameter shows it with two decimals.
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        auto& crossover = parameterNamed (*instance, "Crossover 3");
+
+        for (int kilohertz = 1; kilohertz <= 22; ++kilohertz)
+        {
+            juce::String error;
+            const auto setting = "Crossover 3=" + juce::String (kilohertz) + " kHz";
+            ASSERT_TRUE (applySettings (*instance, { setting }, error).has_value()) << setting << ": " << error;
+            EXPECT_EQ (crossover.getCurrentValueAsText(), juce::String (static_cast<double> (kilohertz), kilohertz < 10 ? 2 : 1) + " kHz") << setting;
+        }
+    }
+
+    TEST (SettingsFromPrintedTexts, EveryValueTextThePlugInPrintsIsTakenBackThroughTheCommandLine)
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        // Each parameter's text as describe prints it, and every text it shows at a thousand steps
+        // across its range (narrow runs such as "10.0 kHz" included), each set back by --set in one
+        // command, which prints every setting as it lands.
+        constexpr int steps = 1000;
+        const ScratchFolder scratch;
+        juce::StringArray arguments { "state", "save", QUILLMONT_VST3_BUNDLE, scratch.file ("state.vstpreset").getFullPathName() };
+        juce::StringArray expected;
+
+        for (auto* parameter : instance->getParameters())
+        {
+            juce::StringArray texts { parameter->getCurrentValueAsText() };
+
+            for (int step = 0; step <= steps; ++step)
+                texts.addIfNotAlreadyThere (parameter->getText (static_cast<float> (step) / steps, 1024));
+
+            const auto name = parameter->getName (1024);
+
+            for (const auto& text : texts)
+            {
+                arguments.addArray ({ "--set", name + "=" + text });
+                expected.add (name + " = " + text);
+            }
+        }
+
+        const auto result = runQuillhost (arguments, Stream::standardOutput);
+
+        if (result.exitCode != 0)
+            FAIL() << runQuillhost (arguments, Stream::standardError).text;
+
+        const auto lines = juce::StringArray::fromLines (result.text.trimEnd());
+        ASSERT_EQ (lines.size(), expected.size() + 1) << result.text; // and "Saved ... bytes"
+
+        constexpr int mismatchesShown = 20;
+        int mismatches = 0;
+
+        for (int i = 0; i < expected.size() && mismatches < mismatchesShown; ++i)
+            if (lines[i] != expected[i])
+                ADD_FAILURE() << "set \"" << expected[i] << "\", got \"" << lines[i] << "\" (" << ++mismatches << ")";
+    }
+
 } // namespace
 } // namespace qm::host::test

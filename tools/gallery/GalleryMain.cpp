@@ -2,6 +2,7 @@
 // widget and state, named page-state.png. Needs no display: everything is drawn into images.
 //
 //   quillgallery [output folder]      (default: the build's screenshots/sibling folder)
+//   quillgallery --help
 
 #include "GalleryPages.h"
 
@@ -19,9 +20,20 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
-    if (argc > 2)
+    // As the project's host does: help goes to standard output, a wrong command line ends with one
+    // line and exit code 2. A folder whose name starts with "-" is reached as "./-name".
+    const std::string usage = "usage: quillgallery [output folder]";
+    const std::string argument = argc == 2 ? argv[1] : "";
+
+    if (argument == "--help" || argument == "-h")
     {
-        std::cerr << "usage: quillgallery [output folder]\n";
+        std::cout << usage << "\n";
+        return 0;
+    }
+
+    if (argc > 2 || argument.rfind ("-", 0) == 0)
+    {
+        std::cerr << "quillgallery: " << (argc > 2 ? std::string ("too many arguments") : "unknown option " + argument) << "; " << usage << "\n";
         return 2;
     }
 

@@ -11,10 +11,12 @@ struct AudioFileContents
     double sampleRate = 0.0;
 };
 
-/** Reads a WAV or AIFF file; on failure returns nothing and a one-line reason. */
+/** Reads a WAV or AIFF file; on failure returns nothing and a one-line reason. A file whose header
+    claims more audio than the file holds is refused as damaged, before anything is allocated for it. */
 std::optional<AudioFileContents> readAudioFile (const juce::File& file, juce::String& errorMessage);
 
-/** Writes 32-bit float WAV, which keeps any level a plug-in produces; returns false with a one-line reason. */
+/** Writes 32-bit float WAV, which keeps any level a plug-in produces; returns false with a one-line
+    reason. A failed write leaves no partial file (see writeOutputFile). */
 bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, juce::String& errorMessage);
 
 /** A stereo test signal: one partial in each of the plug-in's default bands, with different phases

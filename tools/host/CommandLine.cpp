@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "EditorScreenshot.h"
+#include "OutputFile.h"
 #include "ParameterValues.h"
 #include "PluginLatency.h"
 #include "PluginModule.h"
@@ -14,8 +15,9 @@ namespace qm::host
 namespace
 {
     constexpr double describeSampleRate = 48000.0;
-    /** Wider than any screen: the plug-in limits the width to what the display allows. */
-    constexpr int maximumEditorWidth = 16384;
+    /** The editor's sizes: 75 % to 150 % of its 1040 pixels. A display too small for 150 % narrows
+        the largest further; the report gives the size the editor took. */
+    constexpr int minimumEditorWidth = 780, maximumEditorWidth = 1560;
     constexpr double maximumToneSeconds = 60.0;
     constexpr int describeBlockSize = 512;
 
@@ -92,8 +94,8 @@ namespace
             {
                 const auto number = readNumber (argument, value);
 
-                if (number != std::floor (number) || number < 1.0 || number > maximumEditorWidth)
-                    throw CommandError { exitUsage, "--width needs a whole number from 1 to " + juce::String (maximumEditorWidth) + ", got \"" + value + "\"" };
+                if (number != std::floor (number) || number < minimumEditorWidth || number > maximumEditorWidth)
+                    throw CommandError { exitUsage, "--width needs a whole number from " + juce::String (minimumEditorWidth) + " to " + juce::String (maximumEditorWidth) + ", got \"" + value + "\"" };
 
                 parsed.width = static_cast<int> (number);
             }
@@ -113,6 +115,16 @@ namespace
     juce::File fileFromArgument (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** An output name whose extension promises another format than the one written is a wrong
+        command line. A name without one is written as it is: a device such as /dev/null has none. */
+    void expectExtension (const juce::String& path, const juce::String& extension, const juce::String& format)
+    {
+        const auto given = fileFromArgument (path).getFileExtension();
+
+        if (given.isNotEmpty() && ! given.equalsIgnoreCase (extension))
+            throw CommandError { exitUsage, "\"" + path + "\" would be written as " + format + ": give it the extension " + extension };
     }
 
     /** Loads the module and makes an instance, or throws the one-line reason. */
@@ -188,6 +200,7 @@ namespace
     {
         const auto arguments = parseArguments (commandLine, 1, { "--rate", "--block", "--set" });
         expectPositional (arguments, 3, "render BUNDLE IN.wav OUT.wav [--rate R] [--block N] [--set \"Name=value\"...]");
+        expectExtension (arguments.positional[2], ".wav", "a WAV file");
 
         // A rate outside the range is a wrong command line, as for every other option; 0 leaves
         // the file's own rate.
@@ -225,6 +238,9 @@ namespace
         const auto arguments = parseArguments (commandLine, 2, action == "save" ? juce::StringArray { "--set" } : juce::StringArray {});
         expectPositional (arguments, 2, "state " + action + " BUNDLE FILE" + (action == "save" ? " [--set \"Name=value\"...]" : ""));
 
+        if (action == "save")
+            expectExtension (arguments.positional[1], ".vstpreset", "a VST3 preset");
+
         PluginModule module (fileFromArgument (arguments.positional[0]));
         auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
         const auto file = fileFromArgument (arguments.positional[1]);
@@ -242,8 +258,14 @@ namespace
             if (data.isEmpty())
                 throw CommandError { exitFailure, "the plug-in gave no state" };
 
-            if (! file.replaceWithData (data.getData(), data.getSize()))
-                throw CommandError { exitFailure, "cannot write state file: " + file.getFullPathName() };
+            const auto written = writeOutputFile (
+                file,
+                [&data] (juce::OutputStream& stream)
+                { return stream.write (data.getData(), data.getSize()) ? juce::String() : juce::String ("the state could not be written"); },
+                error);
+
+            if (! written)
+                throw CommandError { exitFailure, error };
 
             print (out, *applied);
             print (out, "Saved " + juce::String (static_cast<juce::int64> (data.getSize())) + " bytes of state to " + file.getFullPathName());
@@ -253,13 +275,24 @@ namespace
         if (! file.existsAsFile())
             throw CommandError { exitFailure, "no such state file: " + file.getFullPathName() };
 
+        juce::FileInputStream stream (file);
+
+        if (stream.failedToOpen())
+            throw CommandError { exitFailure, "cannot open " + file.getFullPathName() + ": " + stream.getStatus().getErrorMessage() };
+
         juce::MemoryBlock data;
+        stream.readIntoMemoryBlock (data);
+        const auto pluginName = module.getDescription().name;
 
-        if (! file.loadFileAsData (data))
-            throw CommandError { exitFailure, "cannot read state file: " + file.getFullPathName() };
-
-        if (! setPresetFileData (*instance, data))
-            throw CommandError { exitFailure, "not a VST3 preset of " + module.getDescription().name + ": " + file.getFullPathName() };
+        switch (loadPresetFile (*instance, data))
+        {
+            case PresetLoad::loaded:
+                break;
+            case PresetLoad::notAPresetOfThisPlugin:
+                throw CommandError { exitFailure, "not a VST3 preset of " + pluginName + ": " + file.getFullPathName() };
+            case PresetLoad::refused:
+                throw CommandError { exitFailure, pluginName + " refused the state in " + file.getFullPathName() + " as damaged and kept its previous state" };
+        }
 
         print (out, "Loaded state from " + file.getFullPathName());
 
@@ -271,6 +304,7 @@ namespace
     {
         const auto arguments = parseArguments (commandLine, 1, { "--rate", "--seconds" });
         expectPositional (arguments, 1, "tone OUT.wav [--rate R] [--seconds S]");
+        expectExtension (arguments.positional[0], ".wav", "a WAV file");
 
         constexpr double defaultRate = 48000.0, defaultSeconds = 2.0, maximumSeconds = 600.0;
         const auto rate = arguments.sampleRate.value_or (defaultRate);
@@ -300,6 +334,8 @@ namespace
 
         if (! arguments.screenshot.has_value() || arguments.screenshot->isEmpty())
             throw CommandError { exitUsage, "usage: quillhost " + usage };
+
+        expectExtension (*arguments.screenshot, ".png", "a PNG image");
 
         EditorOptions options;
         options.width = arguments.width.value_or (0);

@@ -1,5 +1,6 @@
 #include "EditorScreenshot.h"
 
+#include "OutputFile.h"
 #include "ParameterValues.h"
 
 #include <X11/Xlib.h>
@@ -273,16 +274,14 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
     if (! shot.has_value())
         return {};
 
-    png.getParentDirectory().createDirectory();
-    png.deleteFile();
-    juce::FileOutputStream stream (png);
-    juce::PNGImageFormat format;
+    const auto written = writeOutputFile (
+        png,
+        [&shot] (juce::OutputStream& stream)
+        { return juce::PNGImageFormat().writeImageToStream (*shot, stream) ? juce::String() : juce::String ("the image could not be encoded"); },
+        errorMessage);
 
-    if (! stream.openedOk() || ! format.writeImageToStream (*shot, stream))
-    {
-        errorMessage = "cannot write the screenshot: " + png.getFullPathName();
+    if (! written)
         return {};
-    }
 
     report.add ("Editor:   " + juce::String (shot->getWidth()) + " x " + juce::String (shot->getHeight()));
     report.add ("Saved:    " + png.getFullPathName());

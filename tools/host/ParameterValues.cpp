@@ -197,12 +197,44 @@ namespace
 
     std::optional<float> findNumberInDisplayTexts (const juce::AudioProcessorParameter& parameter, const ValueText& wanted)
     {
-        // Display texts of a parameter grow with its value: find the run of values whose text
-        // reads as the wanted number and take its middle.
-        const auto start = firstWhere ([&] (double n)
-                                       { return sortKey (parameter, n) >= wanted.number - wanted.tolerance - 1.0e-9; });
-        const auto end = firstWhere ([&] (double n)
-                                     { return sortKey (parameter, n) > wanted.number + wanted.tolerance + 1.0e-9; });
+        // Display texts grow with the value. The shown numbers nearest the wanted one are the first
+        // at or above it and the last below it; the run of values that shows the nearer of the two
+        // is taken at its middle. A text typed with fewer decimals than the parameter shows ("5 kHz"
+        // for "5.00 kHz") so lands on the value it names, not anywhere its rounding would allow.
+        const auto key = [&] (double normalised)
+        { return sortKey (parameter, normalised); };
+        const auto firstAtLeast = [&] (double number)
+        { return firstWhere ([&] (double n)
+                             { return key (n) >= number; }); };
+
+        std::optional<double> nearest;
+        const auto consider = [&] (double shown)
+        {
+            if (std::isfinite (shown) && (! nearest.has_value() || std::abs (shown - wanted.number) < std::abs (*nearest - wanted.number)))
+                nearest = shown;
+        };
+
+        const auto reaching = firstAtLeast (wanted.number);
+
+        if (key (reaching) >= wanted.number)
+        {
+            consider (key (reaching));
+
+            if (reaching > 0.0)
+                consider (key (std::nextafter (static_cast<float> (reaching), 0.0f)));
+        }
+        else
+        {
+            consider (key (1.0)); // every text lies below the number
+        }
+
+        if (! nearest.has_value())
+            return std::nullopt;
+
+        const auto start = firstAtLeast (*nearest);
+        const auto end = key (1.0) > *nearest ? firstWhere ([&] (double n)
+                                                            { return key (n) > *nearest; })
+                                              : 1.0;
 
         for (const auto candidate : { 0.5 * (start + end), start })
             if (matches (wanted, parameter.getText (static_cast<float> (candidate), 64)))
@@ -278,11 +310,19 @@ std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter
 
     if (wanted.unit.isNotEmpty() || wanted.hasNumber)
     {
-        // The plug-in's own parser first; its result counts only when it reads back as the text.
-        const auto parsed = parameter.getValueForText (text.trim());
+        // The plug-in's own parser first, on the text and then on its number in the unit without a
+        // prefix ("5 kHz" as 5000), as parsers read the leading number in the parameter's own unit.
+        // A result counts only when it reads back as the text.
+        for (const auto& candidate : { text.trim(), wanted.hasNumber ? juce::String (wanted.number, 12) : juce::String() })
+        {
+            if (candidate.isEmpty())
+                continue;
 
-        if (std::isfinite (parsed) && matches (wanted, parameter.getText (parsed, 64)))
-            return parsed;
+            const auto parsed = parameter.getValueForText (candidate);
+
+            if (std::isfinite (parsed) && matches (wanted, parameter.getText (parsed, 64)))
+                return parsed;
+        }
 
         if (auto found = wanted.hasNumber ? findNumberInDisplayTexts (parameter, wanted)
                                           : findWordInDisplayTexts (parameter, wanted))

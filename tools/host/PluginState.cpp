@@ -73,4 +73,43 @@ juce::MemoryBlock getComponentChunk (const juce::MemoryBlock& presetFileData)
     return {};
 }
 
+PresetLoad loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data)
+{
+    const auto componentState = [&instance]
+    { return getComponentChunk (getPresetFileData (instance)); };
+
+    const auto before = componentState();
+
+    if (! setPresetFileData (instance, data))
+        return PresetLoad::notAPresetOfThisPlugin;
+
+    if (componentState() != before)
+        return PresetLoad::loaded;
+
+    // The first parameter whose change shows in the state makes the instance's state a different
+    // one; a file that the plug-in takes then brings the state back to what it was.
+    for (auto* parameter : instance.getParameters())
+    {
+        const auto previous = parameter->getValue();
+        parameter->setValueNotifyingHost (previous < 0.5f ? 1.0f : 0.0f);
+        const auto changed = componentState();
+
+        if (changed != before)
+        {
+            setPresetFileData (instance, data);
+
+            if (componentState() != changed)
+                return PresetLoad::loaded;
+
+            parameter->setValueNotifyingHost (previous);
+            return PresetLoad::refused;
+        }
+
+        parameter->setValueNotifyingHost (previous);
+    }
+
+    // No parameter shows in the state: there is nothing to tell the two apart by.
+    return PresetLoad::loaded;
+}
+
 } // namespace qm::host

@@ -14,6 +14,24 @@ juce::MemoryBlock getPresetFileData (juce::AudioPluginInstance& instance);
     well-formed file is up to the plug-in. Message thread only. */
 bool setPresetFileData (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data);
 
+/** What became of a preset file handed to an instance. */
+enum class PresetLoad
+{
+    loaded,
+    notAPresetOfThisPlugin,
+    /** A well-formed file whose state the plug-in refused; it kept its previous state. */
+    refused
+};
+
+/** Hands a VST3 preset file to the instance and finds out whether the plug-in took the state inside.
+    A plug-in's answer to a state is no proof: JUCE's VST3 client accepts every state, as its
+    processor has no way to refuse one, and the processor keeps its previous state when a blob fails
+    its checks. So the host reads the state back: a state that changed was taken; one that did not is
+    loaded once more over a different state, which tells a refusal from a file that held the very
+    state the instance had. A refused file leaves the instance's parameters as they were. Message
+    thread only. */
+PresetLoad loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data);
+
 /** The component state inside a VST3 preset file (its "Comp" chunk): the bytes the plug-in wrote.
     Empty when the file has no such chunk. */
 juce::MemoryBlock getComponentChunk (const juce::MemoryBlock& presetFileData);
