@@ -11,8 +11,10 @@ namespace mw::ui
     While the command key (Ctrl) is held it handles only the editing shortcuts (select all, copy,
     paste, cut, undo, redo, Backspace and the arrow keys) and leaves every other shortcut unhandled,
     so that it travels on to the parent components and the host: saving the project or the host's
-    transport keys keep working while a value is being typed. Keys without the command key behave
-    as in any juce::TextEditor.
+    transport keys keep working while a value is being typed. The six editing shortcuts are always
+    consumed, also when the box has nothing to undo or redo: the editor frame above it would
+    otherwise take Ctrl+Z for the plug-in's own undo. Keys without the command key behave as in any
+    juce::TextEditor.
 */
 class CmdPassingTextEditor : public juce::TextEditor
 {
