@@ -35,6 +35,17 @@ bool CmdPassingTextEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void CmdPassingTextEditor::setStartingText (const juce::String& text)
+{
+    startingText = text;
+    setText (text, false);
+}
+
+bool CmdPassingTextEditor::isTextChanged() const
+{
+    return getText() != startingText;
+}
+
 std::unique_ptr<CmdPassingTextEditor> makeCmdPassingTextEditor()
 {
     return std::make_unique<CmdPassingTextEditor>();

@@ -15,6 +15,10 @@ namespace mw::ui
     consumed, also when the box has nothing to undo or redo: the editor frame above it would
     otherwise take Ctrl+Z for the plug-in's own undo. Keys without the command key behave as in any
     juce::TextEditor.
+
+    The box remembers the text it was opened with, so that its owner can tell whether the user
+    changed anything: that text is a rounded form of the value, and committing it unchanged would
+    move the value.
 */
 class CmdPassingTextEditor : public juce::TextEditor
 {
@@ -23,7 +27,15 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** Sets the text the box opens with, without a change message, and remembers it. */
+    void setStartingText (const juce::String& text);
+
+    /** Whether the text differs from the one the box was opened with. */
+    bool isTextChanged() const;
+
 private:
+    juce::String startingText;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CmdPassingTextEditor)
 };
 

@@ -1,4 +1,5 @@
 #include "FieldTestSupport.h"
+#include "GestureCounter.h"
 #include "ImageTestHelpers.h"
 #include "KitTestSupport.h"
 #include "ValueField.h"
@@ -114,6 +115,47 @@ TEST_F (ValueFieldTest, LosingTheFocusCommits)
     EXPECT_FALSE (field->isTextEditorOpen());
     EXPECT_FLOAT_EQ (plainValue (gainId), 3.0f);
     EXPECT_EQ (undoSteps(), 1u);
+}
+
+TEST_F (ValueFieldTest, ABoxLeftAsItOpenedChangesNothing)
+{
+    struct LookCase
+    {
+        const char* id;
+        mw::ui::ValueFormat (*format)();
+        float value;
+        // The edit text: the value rounded, which committed would move the value.
+        const char* shown;
+    };
+
+    for (const auto& row : { LookCase { "Spread 1", mw::ui::percentOrMonoFormat, 0.505f, "50" },
+                             LookCase { "Band Gain (Post) 1", mw::ui::levelDecibelFormat, -6.23f, "-6.2" },
+                             LookCase { "Band Gain (Post) 1", mw::ui::levelDecibelFormat, -119.97f, "-120.0" } })
+    {
+        for (const bool byFocusLoss : { false, true })
+        {
+            SCOPED_TRACE (juce::String (row.id) + " at " + juce::String (row.value) + (byFocusLoss ? ", focus lost" : ", Return"));
+            setPlainValue (row.id, row.value);
+            const auto before = parameter (row.id).getValue();
+            kittest::GestureCounter gestures (parameter (row.id));
+            auto field = makeField (row.id, row.format());
+            click (*field);
+            ASSERT_TRUE (field->isTextEditorOpen());
+            ASSERT_EQ (field->getTextEditor()->getText(), row.shown);
+
+            if (byFocusLoss)
+                field->getTextEditor()->focusLost (juce::Component::focusChangedByMouseClick);
+            else
+                field->getTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+            flushMessages();
+
+            EXPECT_FALSE (field->isTextEditorOpen());
+            EXPECT_EQ (parameter (row.id).getValue(), before);
+            EXPECT_EQ (gestures.begins, 0);
+            EXPECT_EQ (undoSteps(), 0u);
+        }
+    }
 }
 
 TEST_F (ValueFieldTest, AReaderThatReturnsNotANumberChangesNothing)
