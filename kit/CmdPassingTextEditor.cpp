@@ -48,7 +48,9 @@ bool CmdPassingTextEditor::isTextChanged() const
 
 std::unique_ptr<CmdPassingTextEditor> makeCmdPassingTextEditor()
 {
-    return std::make_unique<CmdPassingTextEditor>();
+    auto editor = std::make_unique<CmdPassingTextEditor>();
+    editor->setInputRestrictions (CmdPassingTextEditor::maximumTextLength);
+    return editor;
 }
 
 void deleteInlineTextEditorLater (std::unique_ptr<juce::TextEditor> editor, juce::TextEditor::Listener* listener)

@@ -25,6 +25,11 @@ class CmdPassingTextEditor : public juce::TextEditor
 public:
     using juce::TextEditor::TextEditor;
 
+    /** The most characters the box takes from typing or a paste: more than any number a value
+        field shows or reads needs (a float written out in full with its decimals stays under 50),
+        so that a stray paste of a long text neither stalls the window nor reaches a reader. */
+    static constexpr int maximumTextLength = 64;
+
     bool keyPressed (const juce::KeyPress& key) override;
 
     /** Sets the text the box opens with, without a change message, and remembers it. */
@@ -39,7 +44,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CmdPassingTextEditor)
 };
 
-/** A new command-passing text box, unnamed and without a password character. */
+/** A new command-passing text box, unnamed, without a password character, and taking at most
+    `CmdPassingTextEditor::maximumTextLength` characters. */
 std::unique_ptr<CmdPassingTextEditor> makeCmdPassingTextEditor();
 
 /** Closes an inline text box safely from inside one of its own callbacks.

@@ -1,6 +1,7 @@
 #include "FieldTestSupport.h"
 #include "GestureCounter.h"
 #include "ImageTestHelpers.h"
+#include "KeyEvents.h"
 #include "KitTestSupport.h"
 #include "ValueField.h"
 
@@ -156,6 +157,35 @@ TEST_F (ValueFieldTest, ABoxLeftAsItOpenedChangesNothing)
             EXPECT_EQ (undoSteps(), 0u);
         }
     }
+}
+
+TEST_F (ValueFieldTest, APasteLongerThanAnyValueIsCutToTheBoxAndReadAtOnce)
+{
+    const auto digits = juce::String::repeatedString ("9", 1000000);
+    juce::SystemClipboard::copyTextToClipboard (digits);
+
+    if (juce::SystemClipboard::getTextFromClipboard() != digits)
+        GTEST_SKIP() << "no clipboard (scripts/test.sh provides an X display)";
+
+    setPlainValue (widthId, 0.5f);
+    auto field = makeField (widthId, mw::ui::percentFormat());
+    click (*field);
+    ASSERT_TRUE (field->isTextEditorOpen());
+    auto* box = field->getTextEditor();
+
+    EXPECT_TRUE (box->keyPressed (testsupport::commandKeyOnWindows ('v')));
+    juce::SystemClipboard::copyTextToClipboard ({});
+    // Compared by length and content, so that a failure does not print a megabyte.
+    EXPECT_EQ (box->getTotalNumChars(), mw::ui::CmdPassingTextEditor::maximumTextLength);
+    EXPECT_TRUE (box->getText().containsOnly ("9"));
+
+    box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    flushMessages();
+
+    // 64 nines are far past the range: its end.
+    EXPECT_FALSE (field->isTextEditorOpen());
+    EXPECT_FLOAT_EQ (plainValue (widthId), 1.0f);
+    EXPECT_EQ (undoSteps(), 1u);
 }
 
 TEST_F (ValueFieldTest, AReaderThatReturnsNotANumberChangesNothing)
