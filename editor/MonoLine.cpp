@@ -330,7 +330,7 @@ void MonoLine::showTextEditor()
     textEditor->setColour (juce::TextEditor::outlineColourId, Palette::focus);
     textEditor->setColour (juce::TextEditor::focusedOutlineColourId, Palette::focus);
     textEditor->setIndents (2, 0);
-    textEditor->setText (isOff() ? juce::String ("off") : juce::String (juce::roundToInt (getValue())), false);
+    textEditor->setStartingText (isOff() ? juce::String ("off") : juce::String (juce::roundToInt (getValue())));
     textEditor->selectAll();
     textEditor->addListener (this);
     addAndMakeVisible (*textEditor);
@@ -347,9 +347,11 @@ void MonoLine::closeTextEditor (bool apply)
         return;
 
     const auto text = textEditor->getText();
+    // The starting text is the value in whole hertz: left as it was, it applies nothing.
+    const bool changed = textEditor->isTextChanged();
     mw::ui::deleteInlineTextEditorLater (std::move (textEditor), this);
 
-    if (apply)
+    if (apply && changed)
         applyText (text);
 
     repaint();

@@ -17,7 +17,8 @@ namespace qm::ui
 
     A line that can be off treats values below 1 Hz as off ("off" at the left edge); stepping or
     dragging below 20 Hz turns it off, stepping up from off gives 20 Hz. Every edit is one change
-    gesture; the inline text box is deleted by a posted call, never inside its own callback.
+    gesture; a text box closed with the text it opened with applies nothing. The inline text box
+    is deleted by a posted call, never inside its own callback.
 */
 class MonoLine : public mw::ui::ParameterHandle, public juce::SettableTooltipClient, private juce::TextEditor::Listener
 {

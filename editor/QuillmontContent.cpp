@@ -92,11 +92,8 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     { presetNameClicked(); };
     lockMenuButton.setTitle ("Preset locks");
     lockMenuButton.setTooltip ("Preset locks: what stays as it is when you change presets");
-    lockMenuButton.getLockCount = [p = processor]
-    {
-        const auto mask = p->getPresetLocks();
-        return (mask & 1) + ((mask >> 1) & 1);
-    };
+    lockMenuButton.getLockCount = [this]
+    { return countPresetLocks(); };
     lockMenuButton.onClick = [this]
     { lockMenuClicked(); };
 
@@ -113,26 +110,22 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     {
         auto& card = bandCards[static_cast<size_t> (band)];
         card = std::make_unique<qm::ui::QuillBandCard> (*parameters, band);
-        card->levelDial.rangeProvider = [p = processor]
-        { return p->getLevelViewDb(); };
+        card->levelDial.rangeProvider = [this]
+        { return getLevelRange(); };
         addAndMakeVisible (*card);
 
         soloValues[static_cast<size_t> (band)] = parameters->getRawParameterValue (qm::ParameterIds::solo[band]);
         muteValues[static_cast<size_t> (band)] = parameters->getRawParameterValue (qm::ParameterIds::mute[band]);
     }
 
-    // The strip's preset locks: bit 0 keeps the input gain, bit 1 the output gain.
-    for (auto [lock, bit] : { std::pair { &controlStrip.inputLock, QuillmontAudioProcessor::inputGainLock },
-                              std::pair { &controlStrip.outputLock, QuillmontAudioProcessor::outputGainLock } })
-    {
-        lock->isLocked = [p = processor, bit = bit]
-        { return (p->getPresetLocks() & (1 << bit)) != 0; };
-        lock->onToggle = [this, bit = bit]
-        {
-            processor->setPresetLock (bit, (processor->getPresetLocks() & (1 << bit)) == 0);
-            refreshFromProcessor();
-        };
-    }
+    controlStrip.inputLock.isLocked = [this]
+    { return isInputLocked(); };
+    controlStrip.outputLock.isLocked = [this]
+    { return isOutputLocked(); };
+    controlStrip.inputLock.onToggle = [this]
+    { toggleInputLock(); };
+    controlStrip.outputLock.onToggle = [this]
+    { toggleOutputLock(); };
 
     optionsButton.setTooltip (getTooltipOverrides().at ("Options"));
     mw::ui::applyTooltips (*this, &getTooltipOverrides());
@@ -232,6 +225,37 @@ void QuillmontContent::saveRequested()
 void QuillmontContent::lockMenuClicked()
 {
     showLockMenu();
+}
+
+int QuillmontContent::countPresetLocks() const
+{
+    const auto mask = processor->getPresetLocks();
+    return (mask & 1) + ((mask >> 1) & 1);
+}
+
+int QuillmontContent::getLevelRange() const
+{
+    return processor->getLevelViewDb();
+}
+
+bool QuillmontContent::isInputLocked() const
+{
+    return ((processor->getPresetLocks() >> QuillmontAudioProcessor::inputGainLock) & 1) != 0;
+}
+
+bool QuillmontContent::isOutputLocked() const
+{
+    return ((processor->getPresetLocks() >> QuillmontAudioProcessor::outputGainLock) & 1) != 0;
+}
+
+void QuillmontContent::toggleInputLock()
+{
+    togglePresetLock (QuillmontAudioProcessor::inputGainLock);
+}
+
+void QuillmontContent::toggleOutputLock()
+{
+    togglePresetLock (QuillmontAudioProcessor::outputGainLock);
 }
 
 void QuillmontContent::togglePresetLock (int n)

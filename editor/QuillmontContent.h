@@ -95,6 +95,15 @@ private:
     void presetMenuChanged();
     void saveRequested();
     void lockMenuClicked();
+    /** How many of the two preset locks are set (0, 1 or 2), for the lock menu button's badge. */
+    int countPresetLocks() const;
+    /** The level view's top in dB (3, 6, 12 or 24), the range of every band's level dial. */
+    int getLevelRange() const;
+    bool isInputLocked() const;
+    bool isOutputLocked() const;
+    /** The control strip's lock buttons: flip their lock as the lock menu does. */
+    void toggleInputLock();
+    void toggleOutputLock();
     std::function<bool()> isLockRowLocked (int bit);
     std::function<void()> lockRowToggled (int bit);
 

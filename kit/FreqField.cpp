@@ -97,7 +97,7 @@ void FreqField::showTextEditor()
     editor.setColour (juce::TextEditor::textColourId, Palette::brightText);
     editor.setTitle (getTitle());
 
-    editor.setText (formatFrequencyForEdit (getValue()), false);
+    editor.setStartingText (formatFrequencyForEdit (getValue()));
     editor.selectAll();
     editor.addListener (this);
     addAndMakeVisible (editor);
@@ -117,7 +117,8 @@ void FreqField::hideTextEditor (bool commit)
     auto editor = std::move (textEditor);
     editor->removeListener (this);
 
-    if (commit)
+    // The starting text is the value rounded for reading: left as it was, it commits nothing.
+    if (commit && editor->isTextChanged())
         if (const auto typed = parseFrequencyText (editor->getText()))
             setValue (*typed);
 

@@ -37,7 +37,7 @@ public:
     void showTextEditor();
 
     /** Closes the text box; with `commit`, a readable frequency typed into it is set as one
-        gesture, anything else leaves the parameter as it was. */
+        gesture, anything else (the text it opened with among it) leaves the parameter as it was. */
     void hideTextEditor (bool commit);
 
     bool isTextEditorOpen() const noexcept { return textEditor != nullptr; }

@@ -88,7 +88,7 @@ void ValueField::showTextEditor()
     editor.setColour (juce::TextEditor::textColourId, Palette::brightText);
     editor.setIndents (0, editorTopIndent);
     editor.setTitle (getTitle());
-    editor.setText (format.edit ? format.edit (cachedValue) : juce::String(), false);
+    editor.setStartingText (format.edit ? format.edit (cachedValue) : juce::String());
 
     editor.addListener (this);
     addAndMakeVisible (editor);
@@ -109,7 +109,8 @@ void ValueField::hideTextEditor (bool commit)
     auto editor = std::move (textEditor);
     editor->removeListener (this);
 
-    if (commit && format.parse)
+    // The edit text is the value rounded for typing: left as it was, it commits nothing.
+    if (commit && format.parse && editor->isTextChanged())
     {
         // A format that returns not-a-number has read nothing; infinities are limited like any
         // other value beyond the range.

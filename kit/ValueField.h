@@ -34,7 +34,8 @@ public:
     void showTextEditor();
 
     /** Closes the text box; with `commit`, a value the format reads is limited to the range and set
-        as one gesture. */
+        as one gesture. A box left with the text it opened with sets nothing: that text is the
+        value rounded for typing. */
     void hideTextEditor (bool commit);
 
     bool isTextEditorOpen() const noexcept { return textEditor != nullptr; }

@@ -2,14 +2,16 @@
 
 #include "ParameterText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace mw::ui
 {
 namespace
 {
-    const juce::String typographicMinus = juce::String::charToString (static_cast<juce::juce_wchar> (0x2212));
+    constexpr juce::juce_wchar typographicMinus = 0x2212;
     const juce::String infinitySign = juce::String::charToString (static_cast<juce::juce_wchar> (0x221e));
 
     // Levels at or below this read as silence: the band level parameter's floor.
@@ -21,39 +23,90 @@ namespace
         return juce::String (juce::roundToInt (fraction * percentPerUnit));
     }
 
-    // The framework's number reader accumulates an exponent in an int, which a long run of exponent
-    // digits overflows. Any exponent of five digits or more is far beyond the double range, so it
-    // is shortened to 9999: the reading is the same (out of range above, zero below) without the
-    // overflow.
-    juce::String limitExponentDigits (const juce::String& number)
+    bool isDigit (juce::juce_wchar character)
     {
-        constexpr int longestExponent = 4;
-        const juce::String outOfRangeExponent ("9999");
-        juce::String result;
-        auto remaining = number.getCharPointer();
+        return character >= '0' && character <= '9';
+    }
 
-        while (! remaining.isEmpty())
+    // The characters a number can be written with: a decimal comma counts as a point and the
+    // typographic minus as a minus; every other character is dropped. Like every step of the
+    // readers, one pass into a buffer sized once, so that even a pasted megabyte reads at once.
+    std::string numberCharacters (const juce::String& text)
+    {
+        std::string kept;
+        kept.reserve (text.getNumBytesAsUTF8());
+
+        for (auto remaining = text.getCharPointer(); ! remaining.isEmpty();)
         {
-            const auto character = remaining.getAndAdvance();
-            result += juce::String::charToString (character);
+            auto character = remaining.getAndAdvance();
 
-            if (character != 'e' && character != 'E')
-                continue;
+            if (character == ',')
+                character = '.';
+            else if (character == typographicMinus)
+                character = '-';
 
-            if (*remaining == '+' || *remaining == '-')
-                result += juce::String::charToString (remaining.getAndAdvance());
-
-            while (*remaining == '0')
-                ++remaining;
-
-            juce::String digits;
-            while (remaining.isDigit())
-                digits += juce::String::charToString (remaining.getAndAdvance());
-
-            result += digits.length() > longestExponent ? outOfRangeExponent : digits;
+            if (isDigit (character) || character == '+' || character == '-' || character == '.' || character == 'e' || character == 'E')
+                kept += static_cast<char> (character);
         }
 
-        return result;
+        return kept;
+    }
+
+    // The number at the start of the kept characters as the framework's reader takes it (a sign,
+    // digits with at most one point, an exponent), in a form that reader reads right:
+    // - It counts digits beyond its precision into an exponent of its own, which it writes with
+    //   three digits only when no exponent follows, so a mantissa of more than a thousand digits
+    //   would read as a wrong finite number. An exponent always follows here.
+    // - It accumulates an exponent in an int, which a long run of exponent digits overflows. Any
+    //   exponent of five digits or more is far beyond the double range, so it is shortened to
+    //   9999, which reads the same (out of range above, zero below).
+    std::string numberForReader (const std::string& kept)
+    {
+        constexpr size_t longestExponent = 4;
+        const std::string outOfRangeExponent ("9999");
+        const auto isSign = [] (char character)
+        { return character == '+' || character == '-'; };
+
+        std::string number;
+        number.reserve (kept.size() + 2);
+        size_t next = 0;
+
+        if (next < kept.size() && isSign (kept[next]))
+            number += kept[next++];
+
+        for (bool point = false; next < kept.size() && (isDigit (kept[next]) || (kept[next] == '.' && ! point)); ++next)
+        {
+            point = point || kept[next] == '.';
+            number += kept[next];
+        }
+
+        number += 'e';
+
+        if (next == kept.size() || (kept[next] != 'e' && kept[next] != 'E'))
+            return number + '0';
+
+        ++next;
+
+        if (next < kept.size() && isSign (kept[next]))
+            number += kept[next++];
+
+        while (next < kept.size() && kept[next] == '0')
+            ++next;
+
+        const auto digitsStart = next;
+
+        while (next < kept.size() && isDigit (kept[next]))
+            ++next;
+
+        if (next - digitsStart > longestExponent)
+            return number + outOfRangeExponent;
+
+        return number.append (kept, digitsStart, next - digitsStart);
+    }
+
+    double readDouble (const std::string& number)
+    {
+        return juce::CharacterFunctions::getDoubleValue (juce::CharPointer_ASCII (number.c_str()));
     }
 
     std::optional<float> parsePercent (const juce::String& text)
@@ -67,15 +120,13 @@ namespace
 
 std::optional<float> parseNumber (const juce::String& text)
 {
-    const auto kept = text.trim()
-                          .replace (",", ".")
-                          .replace (typographicMinus, "-")
-                          .retainCharacters ("0123456789+-.eE");
+    const auto kept = numberCharacters (text);
 
-    if (! kept.containsAnyOf ("0123456789"))
+    if (std::none_of (kept.begin(), kept.end(), [] (char character)
+                      { return isDigit (character); }))
         return std::nullopt;
 
-    const auto number = limitExponentDigits (kept).getDoubleValue();
+    const auto number = readDouble (numberForReader (kept));
 
     if (! std::isfinite (number))
         return std::nullopt;
@@ -203,15 +254,37 @@ juce::String formatFrequency (float hz)
 std::optional<float> parseFrequencyText (const juce::String& text)
 {
     constexpr float hertzPerKiloHertz = 1000.0f;
-    const auto lowered = text.trim().toLowerCase();
-    const auto digits = lowered.retainCharacters ("0123456789.,").replace (",", ".");
+    // The digits and separators (a comma as a point), and whether a "k" stands anywhere.
+    std::string digits;
+    digits.reserve (text.getNumBytesAsUTF8());
+    bool kilo = false;
+    bool anyDigit = false;
 
-    if (! digits.containsAnyOf ("0123456789"))
+    for (auto remaining = text.getCharPointer(); ! remaining.isEmpty();)
+    {
+        const auto character = remaining.getAndAdvance();
+
+        if (isDigit (character))
+        {
+            digits += static_cast<char> (character);
+            anyDigit = true;
+        }
+        else if (character == '.' || character == ',')
+        {
+            digits += '.';
+        }
+        else if (juce::CharacterFunctions::toLowerCase (character) == 'k')
+        {
+            kilo = true;
+        }
+    }
+
+    if (! anyDigit)
         return std::nullopt;
 
-    auto hz = static_cast<float> (digits.getDoubleValue());
+    auto hz = static_cast<float> (readDouble (numberForReader (digits)));
 
-    if (lowered.containsChar ('k'))
+    if (kilo)
         hz *= hertzPerKiloHertz;
 
     // Checked after the scaling: a number just inside the float range overflows when it is

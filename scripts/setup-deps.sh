@@ -12,8 +12,8 @@ packages=(
     # FFT engine behind juce::dsp::FFT
     libfftw3-dev
     # tests and benchmarks; a virtual X server for the tests that open windows (menus, tooltips,
-    # the editor screenshots), and xprop to prepare it
-    googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
+    # the editor screenshots), xprop to prepare it, and the XTEST library the tests type through
+    googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils libxtst6
     python3-fonttools fonts-inter # resources/fonts/regenerate.sh (npm too), not the build
 )
 

@@ -511,10 +511,8 @@ void BandStereoProcessor::reset() noexcept
     for (auto& state : sourceMonoState)
         state.fill (0.0);
 
-    std::fill (delayedLeft.begin(), delayedLeft.end(), BandFrame {});
-    std::fill (delayedRight.begin(), delayedRight.end(), BandFrame {});
-    // Behind the write position lie firHalfLength frames of silence.
-    delayWrite = firHalfLength;
+    leftDelay.reset();
+    rightDelay.reset();
 
     hilbertTransformer.reset();
     spread.fill (0.0);
@@ -598,14 +596,41 @@ void BandStereoProcessor::designHilbertFir()
         firCoefficients[(size_t) k] = window * 2.0 / (i * juce::MathConstants<double>::pi);
     }
 
-    // Room for the delay and a stretch of blocks past it (at least one longest block): the delay
-    // moves to the front at most once per stretch.
-    const auto frames = (size_t) (halfLength + std::max (halfLength, delaySlackBlocks * firBlockSize));
-    delayedLeft.assign (frames, BandFrame {});
-    delayedRight.assign (frames, BandFrame {});
-    delayWrite = halfLength;
+    leftDelay.prepare (halfLength, firBlockSize);
+    rightDelay.prepare (halfLength, firBlockSize);
 
     hilbertTransformer.prepare (firCoefficients, halfLength);
+}
+
+//==============================================================================
+void BandStereoProcessor::DelayLine::prepare (int delayInSamples, int longestBlock)
+{
+    delay = delayInSamples;
+
+    // Room for the delay and a stretch of blocks past it (at least one longest block): the delay
+    // moves to the front at most once per stretch.
+    frames.assign ((size_t) (delay + std::max (delay, delaySlackBlocks * longestBlock)), BandFrame {});
+    writePosition = delay;
+}
+
+void BandStereoProcessor::DelayLine::reset() noexcept
+{
+    std::fill (frames.begin(), frames.end(), BandFrame {});
+    // Behind the write position lie `delay` frames of silence.
+    writePosition = delay;
+}
+
+BandStereoProcessor::BandFrame* BandStereoProcessor::DelayLine::nextBlock (int numSamples) noexcept
+{
+    if (writePosition + numSamples > (int) frames.size())
+    {
+        std::memmove (frames.data(), frames.data() + writePosition - delay, (size_t) delay * sizeof (BandFrame));
+        writePosition = delay;
+    }
+
+    auto* const block = frames.data() + writePosition;
+    writePosition += numSamples;
+    return block;
 }
 
 //==============================================================================
@@ -788,7 +813,6 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         double mid[numBands][firBlockSize];
         const double* hilbertInputs[numBands];
         double* hilbertOutputs[numBands];
-        const int frames = (int) delayedLeft.size();
 
         for (int start = 0; start < numSamples; start += firBlockSize)
         {
@@ -821,17 +845,9 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
 
             hilbertTransformer.process (hilbertInputs, hilbertOutputs, blockLength, numBands);
 
-            if (delayWrite + blockLength > frames)
-            {
-                std::memmove (delayedLeft.data(), delayedLeft.data() + delayWrite - halfLength, (size_t) halfLength * sizeof (BandFrame));
-                std::memmove (delayedRight.data(), delayedRight.data() + delayWrite - halfLength, (size_t) halfLength * sizeof (BandFrame));
-                delayWrite = halfLength;
-            }
-
-            auto* const delayLeft = reinterpret_cast<Lanes*> (delayedLeft.data() + delayWrite);
-            auto* const delayRight = reinterpret_cast<Lanes*> (delayedRight.data() + delayWrite);
+            auto* const delayLeft = reinterpret_cast<Lanes*> (leftDelay.nextBlock (blockLength));
+            auto* const delayRight = reinterpret_cast<Lanes*> (rightDelay.nextBlock (blockLength));
             fade = runLanes (settings, states, inputs, outputs, delayLeft, delayRight, halfLength, laneHilbert, blockLength, fade);
-            delayWrite += blockLength;
         }
     }
 

@@ -133,13 +133,32 @@ private:
         double band[numBands];
     };
 
-    /** The high-quality mode's left and right delay by firHalfLength: the bands' input, one frame
-        per sample, written at delayWrite and read firHalfLength frames behind it, so that a whole
-        block is written and read as contiguous runs in any case. When a block would run past the
-        end, the last firHalfLength frames move to the front: a copy of the delay every
-        delaySlack samples. */
-    std::vector<BandFrame> delayedLeft, delayedRight;
-    int delayWrite = 0;
+    /** The high-quality mode's delay of one channel of the four bands' input by firHalfLength
+        samples, one frame per sample. A block is written at the write position and read
+        firHalfLength frames behind it, so that a whole block is written and read as contiguous
+        runs. When a block would run past the end, the last firHalfLength frames move to the front
+        first: one copy of the delay per stretch of blocks, where a ring would split the runs. */
+    class DelayLine
+    {
+    public:
+        /** Sizes the line for this delay and blocks of up to longestBlock samples, silent.
+            Allocates. */
+        void prepare (int delayInSamples, int longestBlock);
+
+        /** Fills the delay with silence. */
+        void reset() noexcept;
+
+        /** Where the next block of numSamples frames (at most the longest block) is to be written;
+            the frames from `delay` before it onward hold the delayed samples. */
+        BandFrame* nextBlock (int numSamples) noexcept;
+
+    private:
+        std::vector<BandFrame> frames;
+        int delay = 0;
+        int writePosition = 0;
+    };
+
+    DelayLine leftDelay, rightDelay;
     /** The FIR on each band's mid signal. */
     PartitionedHilbert hilbertTransformer;
 

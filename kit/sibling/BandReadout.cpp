@@ -110,7 +110,7 @@ void BandReadout::showTextEditor (int index)
     editor->setTitle (entry.name);
 
     const auto value = plainValueOf (*entry.param);
-    editor->setText (entry.format.edit ? entry.format.edit (value) : juce::String (value), false);
+    editor->setStartingText (entry.format.edit ? entry.format.edit (value) : juce::String (value));
     editor->selectAll();
     editor->addListener (this);
     addAndMakeVisible (*editor);
@@ -131,7 +131,8 @@ void BandReadout::hideTextEditor (bool commit)
     auto closing = std::move (editor);
     closing->removeListener (this);
 
-    if (commit)
+    // The edit text is the value rounded for typing: left as it was, it commits nothing.
+    if (commit && closing->isTextChanged())
     {
         commitText (closing->getText(), editingIndex);
         repaint();

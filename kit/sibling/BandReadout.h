@@ -43,6 +43,7 @@ public:
     const Entry& getEntry (int index) const;
 
     void showTextEditor (int index);
+    /** Closes the text box; with `commit`, a changed text is committed as by `commitText`. */
     void hideTextEditor (bool commit);
     /** The commit of a typed text for an entry alone: parsed, limited to the range, snapped and set
         as one gesture; text that cannot be read changes nothing. */

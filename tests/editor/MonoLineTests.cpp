@@ -315,6 +315,33 @@ TEST_F (MonoLineTest, AClickOnTheValueTextOpensATextBoxThatReturnApplies)
     EXPECT_EQ (undoSteps(), 1u);
 }
 
+TEST_F (MonoLineTest, ATextBoxLeftAsItOpenedAppliesNothing)
+{
+    const LineCase<const char*> cases[] = {
+        { "spread at 120 Hz", false, 120.0f, "120", 120.0f },
+        { "source off", true, 0.0f, "off", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& line = c.sourceLine ? sourceLine : spreadLine;
+        setPlainValue (c.sourceLine ? "Source Mono Below" : "Mono Below", c.start);
+        striptest::GestureCounter gestures (line.getParameter());
+
+        line.showTextEditor();
+        ASSERT_TRUE (line.isTextEditorOpen());
+        ASSERT_EQ (line.getTextEditor()->getText(), c.input);
+        line.getTextEditor()->keyPressed (key (juce::KeyPress::returnKey));
+        EXPECT_TRUE (testsupport::runMessageLoopUntil ([&line]
+                                                       { return ! line.isTextEditorOpen(); }));
+        striptest::pumpMessages();
+
+        EXPECT_FLOAT_EQ (line.getValue(), c.expected);
+        EXPECT_EQ (gestures.begun, 0) << "a typed value that changes nothing is no gesture";
+    }
+}
+
 TEST_F (MonoLineTest, EscapeClosesTheTextBoxWithoutAChange)
 {
     setPlainValue ("Mono Below", 120.0f);

@@ -1,19 +1,26 @@
 #include "CmdPassingTextEditor.h"
 #include "FieldTestSupport.h"
+#include "KeyEvents.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 constexpr auto command = juce::ModifierKeys::commandModifier;
+constexpr auto shift = juce::ModifierKeys::shiftModifier;
 
 using fieldtest::flushMessages;
+
+using testsupport::commandKeyOnWindows;
+using testsupport::commandKeyOnX11;
 
 struct ShortcutCase
 {
     const char* name;
     juce::KeyPress key;
     bool handled;
+    // Whether the text must come out as it was (a paste inserts whatever the clipboard holds).
+    bool keepsText = true;
 };
 
 std::ostream& operator<< (std::ostream& stream, const ShortcutCase& row)
@@ -34,9 +41,13 @@ TEST_P (CommandShortcut, OnlyEditingShortcutsStayInTheBox)
 
     EXPECT_EQ (editor->keyPressed (row.key), row.handled);
 
+    if (row.keepsText)
+    {
+        EXPECT_EQ (editor->getText(), "1200") << "neither a passed-on key nor a shortcut may type into the box";
+    }
+
     if (! row.handled)
     {
-        EXPECT_EQ (editor->getText(), "1200") << "a passed-on key must leave the text alone";
         EXPECT_EQ (editor->getCaretPosition(), 2);
     }
 }
@@ -45,23 +56,34 @@ INSTANTIATE_TEST_SUITE_P (
     CmdPassingTextEditor,
     CommandShortcut,
     ::testing::Values (
-        ShortcutCase { "selectAll", juce::KeyPress ('a', command, 'a'), true },
-        // Some platforms deliver the letter as an upper-case key code without a character.
-        ShortcutCase { "selectAllAsKeyCode", juce::KeyPress ('A', command, 0), true },
-        ShortcutCase { "copy", juce::KeyPress ('c', command, 'c'), true },
-        ShortcutCase { "paste", juce::KeyPress ('v', command, 'v'), true },
-        ShortcutCase { "cut", juce::KeyPress ('x', command, 'x'), true },
-        ShortcutCase { "undo", juce::KeyPress ('z', command, 'z'), true },
-        ShortcutCase { "redo", juce::KeyPress ('y', command, 'y'), true },
-        ShortcutCase { "redoWithShift", juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 'Z'), true },
-        ShortcutCase { "wordBackspace", juce::KeyPress (juce::KeyPress::backspaceKey, command, 0), true },
+        // The editing shortcuts stay in the box in every form a platform delivers, also when the
+        // fresh box has nothing to undo or redo: passed on, they would undo the plug-in.
+        ShortcutCase { "selectAllOnX11", commandKeyOnX11 ('a'), true },
+        ShortcutCase { "selectAllOnWindows", commandKeyOnWindows ('a'), true },
+        ShortcutCase { "copyOnX11", commandKeyOnX11 ('c'), true },
+        ShortcutCase { "copyOnWindows", commandKeyOnWindows ('c'), true },
+        ShortcutCase { "pasteOnX11", commandKeyOnX11 ('v'), true, false },
+        ShortcutCase { "pasteOnWindows", commandKeyOnWindows ('v'), true, false },
+        ShortcutCase { "cutOnX11", commandKeyOnX11 ('x'), true },
+        ShortcutCase { "cutOnWindows", commandKeyOnWindows ('x'), true },
+        ShortcutCase { "undoOnX11", commandKeyOnX11 ('z'), true },
+        ShortcutCase { "undoOnWindows", commandKeyOnWindows ('z'), true },
+        ShortcutCase { "redoOnX11", commandKeyOnX11 ('y'), true },
+        ShortcutCase { "redoOnWindows", commandKeyOnWindows ('y'), true },
+        ShortcutCase { "redoWithShiftOnX11", commandKeyOnX11 ('z', shift), true },
+        ShortcutCase { "redoWithShiftOnWindows", commandKeyOnWindows ('z', shift), true },
+        // A platform that sends the letter itself as the character: the box must not type it.
+        ShortcutCase { "undoWithTheLetter", juce::KeyPress ('z', command, 'z'), true },
+        ShortcutCase { "wordBackspace", juce::KeyPress (juce::KeyPress::backspaceKey, command, 0), true, false },
         ShortcutCase { "wordLeft", juce::KeyPress (juce::KeyPress::leftKey, command, 0), true },
         ShortcutCase { "wordRight", juce::KeyPress (juce::KeyPress::rightKey, command, 0), true },
         ShortcutCase { "up", juce::KeyPress (juce::KeyPress::upKey, command, 0), true },
         ShortcutCase { "down", juce::KeyPress (juce::KeyPress::downKey, command, 0), true },
         // The host's shortcuts travel on, including keys a plain text box would act on.
-        ShortcutCase { "save", juce::KeyPress ('s', command, 's'), false },
-        ShortcutCase { "quit", juce::KeyPress ('q', command, 'q'), false },
+        ShortcutCase { "saveOnX11", commandKeyOnX11 ('s'), false },
+        ShortcutCase { "saveOnWindows", commandKeyOnWindows ('s'), false },
+        ShortcutCase { "saveWithTheLetter", juce::KeyPress ('s', command, 's'), false },
+        ShortcutCase { "quitOnX11", commandKeyOnX11 ('q'), false },
         ShortcutCase { "digit", juce::KeyPress ('1', command, '1'), false },
         ShortcutCase { "return", juce::KeyPress (juce::KeyPress::returnKey, command, 0), false },
         ShortcutCase { "home", juce::KeyPress (juce::KeyPress::homeKey, command, 0), false },
@@ -69,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P (
         ShortcutCase { "forwardDelete", juce::KeyPress (juce::KeyPress::deleteKey, command, 0), false },
         ShortcutCase { "space", juce::KeyPress (juce::KeyPress::spaceKey, command, ' '), false },
         // Without the command key the box types and edits as any text box.
-        ShortcutCase { "plainLetter", juce::KeyPress ('k', {}, 'k'), true },
+        ShortcutCase { "plainLetter", juce::KeyPress ('k', {}, 'k'), true, false },
         ShortcutCase { "plainHome", juce::KeyPress (juce::KeyPress::homeKey), true }),
     [] (const auto& testInfo)
     { return std::string (testInfo.param.name); });
@@ -80,15 +102,21 @@ TEST (CmdPassingTextEditor, EditingShortcutsActOnTheText)
     editor->setText ("1200 Hz", false);
     editor->setCaretPosition (4);
 
-    ASSERT_TRUE (editor->keyPressed (juce::KeyPress ('a', command, 'a')));
+    ASSERT_TRUE (editor->keyPressed (commandKeyOnX11 ('a')));
     EXPECT_EQ (editor->getHighlightedText(), "1200 Hz");
 
     editor->setCaretPosition (4);
     ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey, command, 0)));
     EXPECT_EQ (editor->getText(), " Hz");
 
-    ASSERT_TRUE (editor->keyPressed (juce::KeyPress ('z', command, 'z')));
+    ASSERT_TRUE (editor->keyPressed (commandKeyOnX11 ('z')));
     EXPECT_EQ (editor->getText(), "1200 Hz");
+
+    ASSERT_TRUE (editor->keyPressed (commandKeyOnWindows ('y')));
+    EXPECT_EQ (editor->getText(), " Hz");
+
+    ASSERT_TRUE (editor->keyPressed (commandKeyOnX11 ('z', shift)));
+    EXPECT_EQ (editor->getText(), " Hz") << "nothing left to redo";
 
     editor->keyPressed (juce::KeyPress ('k', {}, 'k'));
     EXPECT_TRUE (editor->getText().contains ("k"));

@@ -1,5 +1,6 @@
 #include "FieldTestSupport.h"
 #include "FreqField.h"
+#include "GestureCounter.h"
 #include "ImageTestHelpers.h"
 #include "KitTestSupport.h"
 #include "Typefaces.h"
@@ -210,6 +211,45 @@ TEST_F (FreqFieldTest, ReturnCommitsEscapeDiscardsAndUnreadableTextChangesNothin
         EXPECT_EQ (field->getNumChildComponents(), 0);
         EXPECT_FLOAT_EQ (plainValue (frequencyId), row.expectedHz);
         EXPECT_EQ (undoSteps(), stepsBefore + (row.expectedHz != 1000.0f ? 1u : 0u));
+    }
+}
+
+TEST_F (FreqFieldTest, ABoxLeftAsItOpenedChangesNothing)
+{
+    struct LookCase
+    {
+        float hz;
+        // The edit text: kilohertz with two decimals, which committed would round the value.
+        const char* shown;
+    };
+
+    for (const auto& row : { LookCase { 2345.0f, "2.35k" }, LookCase { 12345.0f, "12.35k" } })
+    {
+        for (const bool byFocusLoss : { false, true })
+        {
+            SCOPED_TRACE (juce::String (row.hz) + (byFocusLoss ? " and focus lost" : " and Return"));
+            setPlainValue (frequencyId, row.hz);
+            kittest::GestureCounter gestures (parameter (frequencyId));
+            auto field = makeField();
+            field->showTextEditor();
+            ASSERT_TRUE (field->isTextEditorOpen());
+            ASSERT_EQ (field->getTextEditor()->getText(), row.shown);
+
+            if (byFocusLoss)
+            {
+                field->getTextEditor()->focusLost (juce::Component::focusChangedByMouseClick);
+                flushMessages();
+            }
+            else
+            {
+                typeAndPress (*field, row.shown, juce::KeyPress::returnKey);
+            }
+
+            EXPECT_FALSE (field->isTextEditorOpen());
+            EXPECT_FLOAT_EQ (plainValue (frequencyId), row.hz);
+            EXPECT_EQ (gestures.begins, 0);
+            EXPECT_EQ (undoSteps(), 0u);
+        }
     }
 }
 

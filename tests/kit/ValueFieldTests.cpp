@@ -1,5 +1,7 @@
 #include "FieldTestSupport.h"
+#include "GestureCounter.h"
 #include "ImageTestHelpers.h"
+#include "KeyEvents.h"
 #include "KitTestSupport.h"
 #include "ValueField.h"
 
@@ -113,6 +115,76 @@ TEST_F (ValueFieldTest, LosingTheFocusCommits)
 
     EXPECT_FALSE (field->isTextEditorOpen());
     EXPECT_FLOAT_EQ (plainValue (gainId), 3.0f);
+    EXPECT_EQ (undoSteps(), 1u);
+}
+
+TEST_F (ValueFieldTest, ABoxLeftAsItOpenedChangesNothing)
+{
+    struct LookCase
+    {
+        const char* id;
+        mw::ui::ValueFormat (*format)();
+        float value;
+        // The edit text: the value rounded, which committed would move the value.
+        const char* shown;
+    };
+
+    for (const auto& row : { LookCase { "Spread 1", mw::ui::percentOrMonoFormat, 0.505f, "50" },
+                             LookCase { "Band Gain (Post) 1", mw::ui::levelDecibelFormat, -6.23f, "-6.2" },
+                             LookCase { "Band Gain (Post) 1", mw::ui::levelDecibelFormat, -119.97f, "-120.0" } })
+    {
+        for (const bool byFocusLoss : { false, true })
+        {
+            SCOPED_TRACE (juce::String (row.id) + " at " + juce::String (row.value) + (byFocusLoss ? ", focus lost" : ", Return"));
+            setPlainValue (row.id, row.value);
+            const auto before = parameter (row.id).getValue();
+            kittest::GestureCounter gestures (parameter (row.id));
+            auto field = makeField (row.id, row.format());
+            click (*field);
+            ASSERT_TRUE (field->isTextEditorOpen());
+            ASSERT_EQ (field->getTextEditor()->getText(), row.shown);
+
+            if (byFocusLoss)
+                field->getTextEditor()->focusLost (juce::Component::focusChangedByMouseClick);
+            else
+                field->getTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+            flushMessages();
+
+            EXPECT_FALSE (field->isTextEditorOpen());
+            EXPECT_EQ (parameter (row.id).getValue(), before);
+            EXPECT_EQ (gestures.begins, 0);
+            EXPECT_EQ (undoSteps(), 0u);
+        }
+    }
+}
+
+TEST_F (ValueFieldTest, APasteLongerThanAnyValueIsCutToTheBoxAndReadAtOnce)
+{
+    const auto digits = juce::String::repeatedString ("9", 1000000);
+    juce::SystemClipboard::copyTextToClipboard (digits);
+
+    if (juce::SystemClipboard::getTextFromClipboard() != digits)
+        GTEST_SKIP() << "no clipboard (scripts/test.sh provides an X display)";
+
+    setPlainValue (widthId, 0.5f);
+    auto field = makeField (widthId, mw::ui::percentFormat());
+    click (*field);
+    ASSERT_TRUE (field->isTextEditorOpen());
+    auto* box = field->getTextEditor();
+
+    EXPECT_TRUE (box->keyPressed (testsupport::commandKeyOnWindows ('v')));
+    juce::SystemClipboard::copyTextToClipboard ({});
+    // Compared by length and content, so that a failure does not print a megabyte.
+    EXPECT_EQ (box->getTotalNumChars(), mw::ui::CmdPassingTextEditor::maximumTextLength);
+    EXPECT_TRUE (box->getText().containsOnly ("9"));
+
+    box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    flushMessages();
+
+    // 64 nines are far past the range: its end.
+    EXPECT_FALSE (field->isTextEditorOpen());
+    EXPECT_FLOAT_EQ (plainValue (widthId), 1.0f);
     EXPECT_EQ (undoSteps(), 1u);
 }
 

@@ -206,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P (
         ParseCase { "number", "1e99999999999999999999", std::nullopt },
         ParseCase { "number", "1e-99999999999999999999", 0.0f },
         ParseCase { "number", "2e0000000000000000000003", 2000.0f },
+        // Digits beyond the reader's precision count into the exponent, however many there are.
+        ParseCase { "number", "1" + juce::String::repeatedString ("0", 2000), std::nullopt },
+        ParseCase { "number", "1" + juce::String::repeatedString ("0", 2000) + "e-1999", 10.0f },
         ParseCase { "number", "-1e39", -largestFloat },
         ParseCase { "number", "", std::nullopt },
         ParseCase { "number", "   ", std::nullopt },
@@ -255,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P (
         ParseCase { "frequencyText", "1" + juce::String::repeatedString ("0", 38) + "k", std::nullopt },
         ParseCase { "frequencyText", "1" + juce::String::repeatedString ("0", 38), 1.0e38f },
         ParseCase { "frequencyText", "1" + juce::String::repeatedString ("0", 39), std::nullopt },
+        ParseCase { "frequencyText", "1" + juce::String::repeatedString ("0", 2000), std::nullopt },
         ParseCase { "compactFrequency", "1.2k", 1200.0f },
         ParseCase { "compactFrequency", "1" + juce::String::repeatedString ("0", 38) + "k", std::nullopt },
         ParseCase { "number1", "2.25 units", 2.25f },
@@ -350,6 +354,57 @@ TEST (ValueFormat, NoReaderReturnsANonFiniteValue)
                 EXPECT_TRUE (std::isfinite (*result)) << name << " \"" << text << "\" gave " << *result;
             }
         }
+}
+
+// A pasted megabyte of text reads at once: every reader passes over the text once. The texts are
+// shaped so that the characters a number can be written with (digits, separators, signs,
+// exponents) run the whole length; CTest's timeout is the bound.
+TEST (ValueFormat, ReadersTakeAMillionCharacters)
+{
+    constexpr int length = 1000000;
+    const auto run = [] (const char* text)
+    { return juce::String::repeatedString (text, length); };
+
+    struct LongCase
+    {
+        const char* reader;
+        juce::String text;
+        std::optional<float> expected;
+    };
+
+    const LongCase cases[] {
+        // Leading zeros, trailing decimals and separators the reader stops at.
+        { "number", run ("0") + "42", 42.0f },
+        { "number", "42." + run ("0"), 42.0f },
+        { "number", "4" + run (","), 4.0f },
+        { "number", "1" + run ("1"), std::nullopt },
+        // Exponents: leading zeros drop out, a run of digits is beyond any range.
+        { "number", "2e" + run ("0") + "3", 2000.0f },
+        { "number", "1e" + run ("9"), std::nullopt },
+        { "number", "1e-" + run ("9"), 0.0f },
+        { "decibels", minus + run ("0") + "6 dB", -6.0f },
+        { "decibels", run ("-") + "inf", -120.0f },
+        { "percent", run ("0") + "50 %", 0.5f },
+        { "seconds", run ("0") + "250 ms", 0.25f },
+        { "ratio", run ("0") + "4" + run ("x"), 4.0f },
+        { "frequencyOrOff", run ("0") + "120 Hz", 120.0f },
+        { "frequencyText", "1" + run (",") + "5k", 1000.0f },
+        { "frequencyText", run ("0") + "2.5 kHz", 2500.0f },
+        { "frequencyText", run ("9"), std::nullopt },
+    };
+
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (juce::String (row.reader) + " \"" + row.text.substring (0, 12) + "...\"");
+        const auto result = parseWith (row.reader, row.text);
+
+        ASSERT_EQ (result.has_value(), row.expected.has_value());
+
+        if (row.expected.has_value())
+        {
+            EXPECT_FLOAT_EQ (*result, *row.expected);
+        }
+    }
 }
 
 //==============================================================================

@@ -141,6 +141,34 @@ TEST_F (ReadoutTest, ReturnCommitsEscapeDiscardsAndBothCloseTheBox)
     }
 }
 
+TEST_F (ReadoutTest, ABoxLeftAsItOpenedChangesNothing)
+{
+    // The edit text is the level rounded to a tenth: committed, -6.23 dB would become -6.2 dB.
+    setPlainValue (ids::bandLevel (1), -6.23f);
+    const auto before = parameter (ids::bandLevel (1)).getValue();
+    readout.idleAmount = 1.0f;
+
+    for (const bool byFocusLoss : { false, true })
+    {
+        SCOPED_TRACE (byFocusLoss ? "focus lost" : "Return");
+        GestureCounter gestures (parameter (ids::bandLevel (1)));
+        readout.showTextEditor (1);
+        auto* box = readout.getTextEditor();
+        ASSERT_NE (box, nullptr);
+        ASSERT_EQ (box->getText(), "-6.2");
+
+        if (byFocusLoss)
+            readout.textEditorFocusLost (*box);
+        else
+            readout.textEditorReturnKeyPressed (*box);
+
+        EXPECT_EQ (readout.getTextEditor(), nullptr);
+        EXPECT_EQ (parameter (ids::bandLevel (1)).getValue(), before);
+        EXPECT_EQ (gestures.begins, 0);
+        testsupport::flushMessageLoop();
+    }
+}
+
 TEST_F (ReadoutTest, LosingTheFocusCommitsAndCommitTextAloneSetsTheEntry)
 {
     readout.idleAmount = 1.0f;
