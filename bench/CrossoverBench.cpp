@@ -1,8 +1,8 @@
 // Crossover figures at 48 kHz, each next to the alternative a JUCE developer would build from the
 // framework's own classes, measured in the same run: ns per stereo sample, % of one core, ratios.
 
-#include "../tests/engine/QuillCrossoverTestAccess.h"
 #include "QuillCrossover.h"
+#include "QuillCrossoverTestAccess.h"
 
 #include <benchmark/benchmark.h>
 

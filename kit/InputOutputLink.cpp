@@ -1,11 +1,14 @@
 #include "InputOutputLink.h"
 
-#include "ParameterIds.h"
-
 namespace mw::ui
 {
 namespace
 {
+    // The IDs under which the maker's products keep their gain stages and the link switch.
+    constexpr const char* inputGainId = "Master Gain (Pre)";
+    constexpr const char* outputGainId = "MasterGain (Post)";
+    constexpr const char* linkId = "IO Link";
+
     bool onMessageThread()
     {
         auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -19,9 +22,9 @@ namespace
 } // namespace
 
 InputOutputLink::InputOutputLink (juce::AudioProcessorValueTreeState& parameters) :
-    input (parameters.getParameter (qm::ParameterIds::inputGain)),
-    output (parameters.getParameter (qm::ParameterIds::outputGain)),
-    link (parameters.getParameter (qm::ParameterIds::ioLink))
+    input (parameters.getParameter (inputGainId)),
+    output (parameters.getParameter (outputGainId)),
+    link (parameters.getParameter (linkId))
 {
     jassert (input != nullptr && output != nullptr && link != nullptr);
     input->addListener (this);

@@ -28,16 +28,15 @@ TEST (ContentOnDisplay, BypassTakesNoFocusFromAClickButStaysReachableByTab)
     QuillmontAudioProcessor processor;
     QuillmontContent content (processor, [] {});
     content.setTopLeftPosition (20, 20);
-    content.addToDesktop (0);
-    content.setVisible (true);
-    qmtest::pumpMessages (100);
+    ASSERT_TRUE (qmtest::showOnDisplay (content)) << "the window was never mapped";
 
     auto* peer = content.getPeer();
     ASSERT_NE (peer, nullptr);
 
     const auto bypassCentre = content.bypassButton.getBounds().getCentre().toFloat();
     clickAt (*peer, bypassCentre);
-    qmtest::pumpMessages (50);
+    // Whatever the click posted (focus changes among it) has run.
+    testsupport::flushMessageLoop();
 
     EXPECT_TRUE (content.bypassButton.getToggleState()) << "the click reached the button";
     EXPECT_FALSE (content.bypassButton.hasKeyboardFocus (false)) << "no focus (and so no ring) after a click";

@@ -142,9 +142,7 @@ TEST_F (CrossoverStripOnDisplay, ShowsTheLiveSpectrumOfPinkNoiseAndFadesTheField
 
     lenientXErrors = std::make_unique<ScopedLenientXErrors>();
 
-    strip.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    strip.setVisible (true);
-    qmtest::pumpMessages (100);
+    ASSERT_TRUE (qmtest::showOnDisplay (strip, juce::ComponentPeer::windowIsTemporary)) << "the window was never mapped";
 
     // Rest the pointer in the band area, between two crossovers: the display's pointer for the
     // strip's position queries, and a move through the window's input path for the component
@@ -152,9 +150,8 @@ TEST_F (CrossoverStripOnDisplay, ShowsTheLiveSpectrumOfPinkNoiseAndFadesTheField
     const auto restingPoint = juce::Point<float> (170.0f, 30.0f);
     ASSERT_NE (strip.getPeer(), nullptr);
     testsupport::movePointerTo (strip, restingPoint);
-    qmtest::pumpMessages (50);
-
-    ASSERT_TRUE (strip.isMouseOver (true));
+    ASSERT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return strip.isMouseOver (true); }));
 
     for (int t = 0; t < 30; ++t)
     {

@@ -5,13 +5,29 @@
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qmtest
 {
-/** Delivers posted messages and timer callbacks on this (the message) thread for `ms` milliseconds. */
-inline void pumpMessages (int ms)
+/** Puts a component on the display in a window of its own and waits until the window system has
+    mapped the window (the framework hears of that as the window coming to the front); false when
+    that never happened. */
+inline bool showOnDisplay (juce::Component& window, int styleFlags = 0)
 {
-    testsupport::runMessageLoopFor (ms);
+    struct MapWatcher : public juce::ComponentListener
+    {
+        void componentBroughtToFront (juce::Component&) override { mapped = true; }
+        bool mapped = false;
+    };
+
+    MapWatcher watcher;
+    window.addComponentListener (&watcher);
+    window.addToDesktop (styleFlags);
+    window.setVisible (true);
+    const auto mapped = testsupport::runMessageLoopUntil ([&watcher]
+                                                          { return watcher.mapped; });
+    window.removeComponentListener (&watcher);
+    return mapped;
 }
 
 /** Prepares the processor as a host does: the rate and block size first, then prepareToPlay. */

@@ -37,10 +37,25 @@ protected:
     {
         juce::PopupMenu::dismissAllActiveMenus();
         editor.reset();
-        qmtest::pumpMessages (50);
+        testsupport::flushMessageLoop();
     }
 
     QuillmontContent& content() { return *editor->getQuillmontContent(); }
+
+    /** Opens the about panel and waits until it holds the keyboard focus, which it takes on opening. */
+    kelo::AboutPanel* openAbout()
+    {
+        editor->showAbout();
+
+        const auto panelHasTheFocus = [this]
+        {
+            auto* panel = editor->getAboutPanel();
+            return panel != nullptr && panel->hasKeyboardFocus (true);
+        };
+
+        EXPECT_TRUE (testsupport::runMessageLoopUntil (panelHasTheFocus));
+        return editor->getAboutPanel();
+    }
 
     /** Whether a desktop window other than the editor is shown: an open menu. */
     bool menuIsOpen() const
@@ -139,9 +154,7 @@ TEST_F (EditorOnDisplay, CtrlZStillUndoesAfterClickingAnyPresetBarButton)
 
 TEST_F (EditorOnDisplay, AboutPanelShowsTheProductAndLetsUndoThrough)
 {
-    editor->showAbout();
-    qmtest::pumpMessages (60);
-    auto* panel = editor->getAboutPanel();
+    auto* panel = openAbout();
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getCardBounds(), juce::Rectangle<int> (290, 33, 460, 360));
 
@@ -164,9 +177,7 @@ TEST_F (EditorOnDisplay, AboutPanelShowsTheProductAndLetsUndoThrough)
 
 TEST_F (EditorOnDisplay, AboutPanelLinksOpenWithoutClosingItAndAClickElsewhereCloses)
 {
-    editor->showAbout();
-    qmtest::pumpMessages (60);
-    auto* panel = editor->getAboutPanel();
+    auto* panel = openAbout();
     ASSERT_NE (panel, nullptr);
     std::vector<juce::String> opened;
     panel->openUrl = [&opened] (const juce::URL& url)
@@ -174,8 +185,8 @@ TEST_F (EditorOnDisplay, AboutPanelLinksOpenWithoutClosingItAndAClickElsewhereCl
 
     click (panel->webLink);
     click (panel->mailLink);
-    // A fixed time: the panel must stay open after the link clicks.
-    qmtest::pumpMessages (80);
+    // Whatever the link clicks posted has run (the panel closes through a posted call): it stays.
+    testsupport::flushMessageLoop();
     EXPECT_EQ (opened, (std::vector<juce::String> { "https://kelovanta.example", "mailto:support@kelovanta.example" }));
     ASSERT_EQ (editor->getAboutPanel(), panel);
 
@@ -186,9 +197,7 @@ TEST_F (EditorOnDisplay, AboutPanelLinksOpenWithoutClosingItAndAClickElsewhereCl
 
 TEST_F (EditorOnDisplay, AboutPanelCloseButtonCloses)
 {
-    editor->showAbout();
-    qmtest::pumpMessages (60);
-    ASSERT_NE (editor->getAboutPanel(), nullptr);
+    ASSERT_NE (openAbout(), nullptr);
 
     click (editor->getAboutPanel()->closeButton);
     EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]

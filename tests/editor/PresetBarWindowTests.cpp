@@ -48,7 +48,7 @@ protected:
     {
         juce::PopupMenu::dismissAllActiveMenus();
         content.reset();
-        qmtest::pumpMessages (50);
+        testsupport::flushMessageLoop();
         lookAndFeel.reset();
     }
 
@@ -123,8 +123,13 @@ TEST_F (PresetBarOnDisplay, LockMenuStaysOpenWhileARowIsClicked)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, {}, 0.0f, 0.0f, time + 60);
     EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
                                                    { return content->lockMenuButton.lastLockCount == 1; }));
-    // A fixed time more: the menu must not close after the click.
-    qmtest::pumpMessages (150);
+    // The menu stays open after the click: what the click posted runs, and so do several ticks of
+    // the menu's own timer, any of which would close a menu whose item was taken as chosen.
+    testsupport::flushMessageLoop();
+    EXPECT_FALSE (testsupport::runMessageLoopUntil ([this]
+                                                    { return otherWindows().empty(); },
+                                                    150))
+        << "the menu closed";
 
     EXPECT_EQ (processor.getPresetLocks(), 1);
     EXPECT_EQ (content->lockMenuButton.lastLockCount, 1);
@@ -176,8 +181,8 @@ TEST_F (PresetBarOnDisplay, SaveDialogClosesWithTheEditor)
     content.reset();
     EXPECT_EQ (dialog, nullptr);
     EXPECT_TRUE (otherWindows().empty());
-    // A fixed time: no completion may arrive late from the closed dialog.
-    qmtest::pumpMessages (100);
+    // Everything the closed dialog had posted has run: no completion arrives late.
+    testsupport::flushMessageLoop();
     EXPECT_EQ (completions, 0);
     folder.deleteRecursively();
 }

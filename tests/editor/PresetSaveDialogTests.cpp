@@ -112,10 +112,8 @@ protected:
     void TearDown() override
     {
         owner.reset();
-        pump();
+        testsupport::flushMessageLoop();
     }
-
-    static void pump() { qmtest::pumpMessages (50); }
 
     /** The open alert windows with a title. */
     static int countWindows (const juce::String& title)
@@ -155,9 +153,10 @@ TEST_F (SavePresetDialogOnDisplay, OffersTheCurrentNameAndReturnSavesWhatIsTyped
     window->getTextEditor ("name")->setText (" Fresh ");
     ASSERT_NE (window->getPeer(), nullptr);
     window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    pump();
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this, &window]
+                                                   { return completions > 0 && window == nullptr; }));
+    testsupport::flushMessageLoop();
 
-    EXPECT_EQ (window, nullptr);
     EXPECT_TRUE (presetFile ("Fresh").existsAsFile());
     EXPECT_EQ (presets.currentName, "Fresh");
     EXPECT_EQ (completions, 1);
@@ -170,9 +169,11 @@ TEST_F (SavePresetDialogOnDisplay, EscapeCancelsAndSavesNothing)
     window->getTextEditor ("name")->setText ("Fresh");
     ASSERT_NE (window->getPeer(), nullptr);
     window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    pump();
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&window]
+                                                   { return window == nullptr; }));
+    // Whatever the dialog posted as it closed has run.
+    testsupport::flushMessageLoop();
 
-    EXPECT_EQ (window, nullptr);
     EXPECT_TRUE (presets.getUserPresetNames().isEmpty());
     EXPECT_EQ (completions, 0);
 }
@@ -182,7 +183,9 @@ TEST_F (SavePresetDialogOnDisplay, ARefusedSaveSaysSoOnceAndStillCompletes)
     juce::Component::SafePointer<juce::AlertWindow> window (open());
     window->getTextEditor ("name")->setText ("Init");
     window->exitModalState (1);
-    pump();
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([this]
+                                                   { return completions > 0 && countWindows ("Preset not saved") > 0; }));
+    testsupport::flushMessageLoop();
 
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (completions, 1);
@@ -203,7 +206,8 @@ TEST_F (SavePresetDialogOnDisplay, ClosesWithItsOwnerAndCallsNothingAfterwards)
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (countWindows ("Save preset"), 0);
 
-    pump();
+    // Everything the closed dialog had posted has run: nothing of it was a completion.
+    testsupport::flushMessageLoop();
     EXPECT_EQ (completions, 0);
     EXPECT_FALSE (presetFile ("Late").exists());
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <limits>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -42,10 +42,11 @@ TEST (ParameterPoll, FirstCallAppliesEveryValueAndTheNextNone)
     for (int index = 0; index < qm::numParameters; ++index)
         EXPECT_EQ (Access::cachedValue (processor, index), processor.getValueTreeState().getRawParameterValue (QuillmontAudioProcessor::getParameterIDs()[index])->load()) << index;
 
-    EXPECT_FLOAT_EQ (Access::inputGain (processor).gain, std::pow (10.0f, 6.0f / 20.0f));
-    EXPECT_FLOAT_EQ (Access::outputGain (processor).gain, std::pow (10.0f, -4.5f / 20.0f));
+    // Levels become linear gains: +6 dB, -4.5 dB and -6 dB.
+    EXPECT_FLOAT_EQ (Access::inputGain (processor).gain, 1.9952623f);
+    EXPECT_FLOAT_EQ (Access::outputGain (processor).gain, 0.5956621f);
     EXPECT_FALSE (Access::outputGain (processor).clipEnabled);
-    EXPECT_FLOAT_EQ (Access::bandLevel (processor, 1).getTargetValue(), std::pow (10.0f, -6.0f / 20.0f));
+    EXPECT_FLOAT_EQ (Access::bandLevel (processor, 1).getTargetValue(), 0.5011872f);
     EXPECT_FLOAT_EQ (Access::bandWidth (processor, 2).getTargetValue(), 0.2f);
     EXPECT_FLOAT_EQ (Access::bandWidth (processor, 0).getTargetValue(), 0.5f);
     EXPECT_FLOAT_EQ (Access::bandWidth (processor, 3).getTargetValue(), 1.0f); // bypassed band
@@ -143,7 +144,7 @@ TEST (ParameterPoll, BypassedBandKeepsFullWidthAndNoSpread)
 
     setParameter (*processor, ids::bandBypass[1], 0.0f);
     processOneBlock (*processor);
-    EXPECT_FLOAT_EQ (Access::bandWidth (*processor, 1).getTargetValue(), 0.3f * 0.8f);
+    EXPECT_FLOAT_EQ (Access::bandWidth (*processor, 1).getTargetValue(), 0.24f);
 }
 
 TEST (ParameterPoll, ValueThatIsNotANumberKeepsThePreviousSetting)

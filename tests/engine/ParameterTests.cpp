@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 const juce::String minus = juce::String::charToString (static_cast<juce::juce_wchar> (0x2212));
@@ -177,15 +179,58 @@ TEST (ProcessorFrame, BusLayouts)
     EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::quadraphonic())));
 }
 
-TEST (ProcessorFrame, FixedAnswers)
+TEST (ProcessorFrame, FixedAnswersStayFixedWhateverTheHostDoes)
 {
+    // One program named "Default", no MIDI and no tail, from a fresh instance on through every call
+    // a host might expect to change them; the latency of the high-quality modes is no tail either.
+    struct Row
+    {
+        const char* name;
+        std::function<void (QuillmontAudioProcessor&)> hostCall;
+    };
+
     QuillmontAudioProcessor processor;
-    EXPECT_EQ (processor.getName(), "Quillmont");
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "Default");
-    EXPECT_FALSE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    juce::MemoryBlock savedState;
+    processor.getStateInformation (savedState);
+
+    const auto setPlain = [] (QuillmontAudioProcessor& p, const char* id, float value)
+    {
+        auto* parameter = findParameter (p, id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+
+    for (const auto& row : { Row { "fresh", [] (QuillmontAudioProcessor&) {} },
+                             Row { "another program chosen", [] (QuillmontAudioProcessor& p)
+                                   { p.setCurrentProgram (3); } },
+                             Row { "the program renamed", [] (QuillmontAudioProcessor& p)
+                                   { p.changeProgramName (0, "Mine"); } },
+                             Row { "prepared at 96 kHz in both high-quality modes", [&setPlain] (QuillmontAudioProcessor& p)
+                                   {
+                                       setPlain (p, "Crossover HQ", 1.0f);
+                                       setPlain (p, "Spread HQ", 1.0f);
+                                       p.prepareToPlay (96000.0, 256);
+                                       EXPECT_GT (p.getLatencySamples(), 0);
+                                   } },
+                             Row { "a block processed", [] (QuillmontAudioProcessor& p)
+                                   {
+                                       juce::AudioBuffer<float> buffer (2, 256);
+                                       buffer.clear();
+                                       juce::MidiBuffer midi;
+                                       p.processBlock (buffer, midi);
+                                   } },
+                             Row { "a saved state restored", [&savedState] (QuillmontAudioProcessor& p)
+                                   { p.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize())); } } })
+    {
+        SCOPED_TRACE (row.name);
+        row.hostCall (processor);
+
+        EXPECT_EQ (processor.getName(), "Quillmont");
+        EXPECT_EQ (processor.getNumPrograms(), 1);
+        EXPECT_EQ (processor.getCurrentProgram(), 0);
+        EXPECT_EQ (processor.getProgramName (0), "Default");
+        EXPECT_FALSE (processor.acceptsMidi());
+        EXPECT_FALSE (processor.producesMidi());
+        EXPECT_FALSE (processor.isMidiEffect());
+        EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    }
 }

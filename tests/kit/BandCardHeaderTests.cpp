@@ -30,6 +30,23 @@ TEST (BandCardHeader, NamesColoursAndSwitchSlots)
     EXPECT_EQ (mw::ui::bandCardSwitchBounds (246, 2), juce::Rectangle<int> (174, 8, 18, 18));
 }
 
+TEST (BandCardHeader, EachBandsDotIsDrawnInItsColourLowestBandFirst)
+{
+    const juce::uint32 colours[] = { 0xfff28c38, 0xffe6c84f, 0xff3fbfa7, 0xff7c93f2 };
+
+    for (int band = 0; band < 4; ++band)
+    {
+        auto image = kittest::makeImage (246, 40);
+        {
+            juce::Graphics g (image);
+            mw::ui::drawBandCardHeader (g, band, "200 Hz", 174);
+        }
+
+        // The dot's core.
+        EXPECT_TRUE (kittest::coloursNear (image.getPixelAt (11, 17), juce::Colour (colours[band]), 4)) << "band " << band + 1;
+    }
+}
+
 TEST (BandCardHeader, DetailTextStopsBeforeTheSwitches)
 {
     // A detail far too long for the row is cut with an ellipsis 4 px before the switches.

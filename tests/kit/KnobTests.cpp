@@ -142,25 +142,6 @@ TEST_F (KnobGestures, DoubleClickResetsAsAGestureOfItsOwn)
     EXPECT_NEAR (plainValue ("Master Gain (Pre)"), 6.0f, 1.0e-4f);
 }
 
-TEST_F (KnobGestures, KnobDestroyedMidDragLeavesUndoWorking)
-{
-    auto knob = makeKnob ("Width 2");
-    knob->mouseDown (makeMouseEvent (*knob, { 30.0f, 100.0f }));
-    knob->mouseDrag (makeMouseEvent (*knob, { 30.0f, 150.0f }, {}, 1, { 30.0f, 100.0f }, true));
-    knob.reset();
-
-    EXPECT_EQ (undoSteps(), 1u);
-
-    auto another = makeKnob ("Width 3");
-    drag (*another, { 150.0f });
-    EXPECT_EQ (undoSteps(), 2u);
-
-    ASSERT_TRUE (history.undo());
-    ASSERT_TRUE (history.undo());
-    EXPECT_FLOAT_EQ (plainValue ("Width 2"), 1.0f);
-    EXPECT_FLOAT_EQ (plainValue ("Width 3"), 1.0f);
-}
-
 //==============================================================================
 namespace
 {

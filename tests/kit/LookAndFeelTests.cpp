@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using mw::ui::Palette;
 
 namespace
@@ -45,47 +47,183 @@ protected:
 };
 } // namespace
 
+namespace
+{
+/** A framework component drawn with the look-and-feel, alone, at the given size. */
+juce::Image drawWith (mw::ui::MurkwellLookAndFeel& lookAndFeel, juce::Component& component, int width, int height)
+{
+    component.setLookAndFeel (&lookAndFeel);
+    component.setSize (width, height);
+    auto image = kittest::paintAlone (component);
+    component.setLookAndFeel (nullptr);
+    return image;
+}
+
+/** The brightest pixel of a region: the text colour where light text stands on a dark fill. */
+juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    auto brightest = juce::Colours::transparentBlack;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() > brightest.getPerceivedBrightness())
+                brightest = image.getPixelAt (x, y);
+
+    return brightest;
+}
+
+juce::Image drawMenuItem (mw::ui::MurkwellLookAndFeel& lookAndFeel, bool highlighted)
+{
+    auto image = kittest::makeImage (120, 24);
+    juce::Graphics g (image);
+    lookAndFeel.drawPopupMenuItem (g, { 0, 0, 120, 24 }, false, true, highlighted, false, false, "Item", {}, nullptr, nullptr);
+    return image;
+}
+
+juce::Image drawTextButtonText (mw::ui::MurkwellLookAndFeel& lookAndFeel, bool on)
+{
+    juce::TextButton button ("OK");
+    button.setSize (80, 32);
+    button.setToggleState (on, juce::dontSendNotification);
+    button.setLookAndFeel (&lookAndFeel);
+    auto image = kittest::makeImage (80, 32);
+    {
+        juce::Graphics g (image);
+        lookAndFeel.drawButtonText (g, button, false, false);
+    }
+    button.setLookAndFeel (nullptr);
+    return image;
+}
+
+struct FrameworkColourCase
+{
+    const char* name;
+    juce::Colour expected;
+    int tolerance;
+    std::function<juce::Colour (mw::ui::MurkwellLookAndFeel&)> drawn;
+};
+} // namespace
+
 TEST (MurkwellLookAndFeel, SetsThePaletteOnTheFrameworkColours)
 {
-    struct Row
-    {
-        int colourId;
-        juce::Colour expected;
-    };
-
+    using LookAndFeel = mw::ui::MurkwellLookAndFeel;
     mw::ui::MurkwellLookAndFeel lookAndFeel;
 
-    for (const auto& row : { Row { 0x1005700, Palette::windowBackground },
-                             Row { 0x1000281, Palette::labelText },
-                             Row { 0x1000100, Palette::buttonFill },
-                             Row { 0x1000101, Palette::buttonOn },
-                             Row { 0x1000102, Palette::labelText },
-                             Row { 0x1000103, Palette::windowBackground },
-                             Row { 0x1000c00, Palette::outline },
-                             Row { 0x1000700, Palette::buttonFill },
-                             Row { 0x1000600, Palette::labelText },
-                             Row { 0x1000900, Palette::outline },
-                             Row { 0x1000800, Palette::brightText },
-                             Row { 0x1001400, Palette::brightText },
-                             Row { 0x1000200, Palette::editorFill },
-                             Row { 0x1000201, Palette::brightText },
-                             Row { 0x1000205, Palette::outline },
-                             Row { 0x1000206, Palette::focus },
-                             Row { 0x1000204, Palette::brightText } })
-        EXPECT_EQ (lookAndFeel.findColour (row.colourId), row.expected) << std::hex << row.colourId;
+    // The framework's own components as the product uses them, drawn with the look-and-feel.
+    const FrameworkColourCase cases[] = {
+        { "window background", Palette::windowBackground, 0, [] (LookAndFeel& lf)
+          {
+              juce::ResizableWindow window ("Window", false);
+              return drawWith (lf, window, 40, 30).getPixelAt (20, 15);
+          } },
+        { "label text", Palette::labelText, 2, [] (LookAndFeel& lf)
+          {
+              juce::Label label ({}, "MUTE");
+              const auto image = drawWith (lf, label, 60, 20);
+              return kittest::inkColour (image, image.getBounds());
+          } },
+        { "text button", Palette::buttonFill, 1, [] (LookAndFeel& lf)
+          {
+              juce::TextButton button ("OK");
+              return drawWith (lf, button, 80, 32).getPixelAt (8, 16);
+          } },
+        { "text button, on", Palette::buttonOn, 1, [] (LookAndFeel& lf)
+          {
+              juce::TextButton button ("OK");
+              button.setToggleState (true, juce::dontSendNotification);
+              return drawWith (lf, button, 80, 32).getPixelAt (8, 16);
+          } },
+        { "text button text", Palette::labelText, 2, [] (LookAndFeel& lf)
+          {
+              const auto image = drawTextButtonText (lf, false);
+              return kittest::inkColour (image, image.getBounds());
+          } },
+        { "text button text, on", Palette::windowBackground, 2, [] (LookAndFeel& lf)
+          {
+              const auto image = drawTextButtonText (lf, true);
+              return kittest::inkColour (image, image.getBounds());
+          } },
+        { "combo box outline", Palette::outline, 1, [] (LookAndFeel& lf)
+          {
+              juce::ComboBox box;
+              return drawWith (lf, box, 80, 24).getPixelAt (40, 0);
+          } },
+        { "menu background, behind a scroll arrow", Palette::buttonFill, 1, [] (LookAndFeel& lf)
+          {
+              auto image = kittest::makeImage (60, 20);
+              {
+                  juce::Graphics g (image);
+                  lf.drawPopupMenuUpDownArrow (g, 60, 20, false);
+              }
+              return image.getPixelAt (3, 17);
+          } },
+        { "menu item text", Palette::labelText, 2, [] (LookAndFeel& lf)
+          {
+              const auto image = drawMenuItem (lf, false);
+              return kittest::inkColour (image, image.getBounds());
+          } },
+        { "highlighted menu item", Palette::outline, 0, [] (LookAndFeel& lf)
+          { return drawMenuItem (lf, true).getPixelAt (2, 2); } },
+        { "highlighted menu item text", Palette::brightText, 8, [] (LookAndFeel& lf)
+          { return brightestIn (drawMenuItem (lf, true), { 0, 0, 120, 24 }); } },
+        { "slider text box text", Palette::brightText, 4, [] (LookAndFeel& lf)
+          {
+              juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft);
+              slider.setLookAndFeel (&lf);
+              slider.setBounds (0, 0, 200, 20);
+              slider.setValue (5.0);
+              auto colour = juce::Colours::transparentBlack;
+
+              for (auto* child : slider.getChildren())
+                  if (auto* box = dynamic_cast<juce::Label*> (child))
+                      colour = kittest::inkColour (kittest::paintAlone (*box), box->getLocalBounds().reduced (2));
+
+              slider.setLookAndFeel (nullptr);
+              return colour;
+          } },
+        { "text editor", Palette::editorFill, 0, [] (LookAndFeel& lf)
+          {
+              juce::TextEditor editor;
+              editor.setText ("12");
+              return drawWith (lf, editor, 80, 24).getPixelAt (70, 12);
+          } },
+        { "text editor outline", Palette::outline, 0, [] (LookAndFeel& lf)
+          {
+              juce::TextEditor editor;
+              return drawWith (lf, editor, 80, 24).getPixelAt (40, 0);
+          } },
+        { "text editor text", Palette::brightText, 8, [] (LookAndFeel& lf)
+          {
+              // A box takes its text colour as text goes in: the look-and-feel comes first.
+              juce::TextEditor editor;
+              editor.setLookAndFeel (&lf);
+              editor.setText ("12");
+              return brightestIn (drawWith (lf, editor, 80, 24), { 1, 1, 40, 22 });
+          } },
+        { "caret", Palette::brightText, 0, [] (LookAndFeel& lf)
+          {
+              juce::CaretComponent caret (nullptr);
+              return drawWith (lf, caret, 2, 12).getPixelAt (1, 6);
+          } },
+        // Drawn only round a box that holds the keyboard focus, which takes a window: the colour
+        // the outline is drawn in, looked up as the box does.
+        { "focused text editor outline", Palette::focus, 0, [] (LookAndFeel& lf)
+          {
+              juce::TextEditor editor;
+              editor.setLookAndFeel (&lf);
+              const auto colour = editor.findColour (juce::TextEditor::focusedOutlineColourId);
+              editor.setLookAndFeel (nullptr);
+              return colour;
+          } },
+    };
+
+    for (const auto& row : cases)
+        EXPECT_TRUE (kittest::coloursNear (row.drawn (lookAndFeel), row.expected, row.tolerance)) << row.name;
 
     // Everything else stays with the framework's dark scheme.
     juce::LookAndFeel_V4 dark;
     for (int colourId : std::initializer_list<int> { juce::Slider::thumbColourId, juce::ScrollBar::thumbColourId, juce::TooltipWindow::backgroundColourId, juce::ComboBox::backgroundColourId })
         EXPECT_EQ (lookAndFeel.findColour (colourId), dark.findColour (colourId)) << std::hex << colourId;
-}
-
-TEST (MurkwellLookAndFeel, PaletteHoldsTheBandColoursInBandOrder)
-{
-    const juce::uint32 expected[] = { 0xfff28c38, 0xffe6c84f, 0xff3fbfa7, 0xff7c93f2 };
-
-    for (size_t band = 0; band < Palette::bandColours.size(); ++band)
-        EXPECT_EQ (Palette::bandColours[band].getARGB(), expected[band]) << "band " << band + 1;
 }
 
 //==============================================================================

@@ -1,7 +1,13 @@
 #include "KitTestSupport.h"
+#include "Knob.h"
+#include "Palette.h"
 #include "ParameterHandle.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
 
 using kittest::makeMouseEvent;
 
@@ -82,12 +88,61 @@ TEST_F (ParameterHandleGestures, ConstraintAppliesBeforeSnapping)
     EXPECT_NEAR (handle->getValue(), 0.33f, 1.0e-6f);
 }
 
-TEST_F (ParameterHandleGestures, HandleDestroyedMidDragClosesItsGesture)
+//==============================================================================
+// A control destroyed in the middle of its drag, as when the editor closes under the pointer: the
+// handle ends the gesture, so the drag stays one undo step and the next edit is a step of its own.
+namespace
 {
-    auto handle = makeHandle ("Width 1");
-    handle->beginGesture();
-    setPlainValue ("Width 1", 0.2f);
-    handle.reset();
+struct DestroyedMidDragCase
+{
+    const char* name;
+    std::function<std::unique_ptr<mw::ui::ParameterHandle> (juce::RangedAudioParameter&)> make;
+    /** Starts the drag and changes the value, leaving the gesture open. */
+    std::function<void (mw::ui::ParameterHandle&)> startDrag;
+};
+
+std::ostream& operator<< (std::ostream& os, const DestroyedMidDragCase& c)
+{
+    return os << c.name;
+}
+
+class HandleDestroyedMidDrag : public ParameterHandleTest, public ::testing::WithParamInterface<DestroyedMidDragCase>
+{
+};
+
+const DestroyedMidDragCase destroyedMidDragCases[] = {
+    { "BareHandle",
+      [] (juce::RangedAudioParameter& p)
+      { return std::make_unique<mw::ui::ParameterHandle> (p, "Handle"); },
+      [] (mw::ui::ParameterHandle& handle)
+      {
+          handle.beginGesture();
+          handle.setValue (0.2f);
+      } },
+    // The knob's own mouse path: a press, then a drag that arrives as many small moves.
+    { "Knob",
+      [] (juce::RangedAudioParameter& p)
+      { return std::make_unique<mw::ui::Knob> (p, "Knob", mw::ui::Palette::bandColours[0], false); },
+      [] (mw::ui::ParameterHandle& knob)
+      {
+          const juce::Point<float> start { 30.0f, 100.0f };
+          knob.mouseDown (makeMouseEvent (knob, start, {}, 1, start));
+
+          for (float y = 105.0f; y <= 150.0f; y += 5.0f)
+              knob.mouseDrag (makeMouseEvent (knob, { 30.0f, y }, {}, 1, start, true));
+      } },
+};
+} // namespace
+
+TEST_P (HandleDestroyedMidDrag, LeavesTheDragAsOneUndoStepAndUndoWorking)
+{
+    const auto& c = GetParam();
+    auto control = c.make (parameter ("Width 1"));
+    control->setSize (60, 60);
+
+    c.startDrag (*control);
+    ASSERT_LT (plainValue ("Width 1"), 1.0f) << "the drag moved the value";
+    control.reset();
 
     EXPECT_EQ (undoSteps(), 1u);
 
@@ -101,6 +156,9 @@ TEST_F (ParameterHandleGestures, HandleDestroyedMidDragClosesItsGesture)
     EXPECT_FLOAT_EQ (plainValue ("Width 1"), 1.0f);
     EXPECT_FLOAT_EQ (plainValue ("Spread 1"), 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P (Controls, HandleDestroyedMidDrag, ::testing::ValuesIn (destroyedMidDragCases), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 //==============================================================================
 namespace

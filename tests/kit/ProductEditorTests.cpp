@@ -22,6 +22,16 @@ using FrameKeys = FrameTest;
 using FrameLifecycle = FrameTest;
 using FrameAbout = FrameTest;
 
+/** The largest size the frame allows, 150 %, where the display leaves room for it. */
+constexpr int largestWidth = 1560, largestHeight = 639;
+
+/** A display of at least 1600 by 720 (the test run's has 1920 by 1080), or none at all, leaves room
+    for the largest size; a smaller one lowers it, and the tests that reach it are skipped there. */
+bool displayHoldsTheLargestSize()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display == nullptr || (display->userArea.getWidth() >= 1600 && display->userArea.getHeight() >= 720);
+}
 } // namespace
 
 //==============================================================================
@@ -83,23 +93,35 @@ TEST_F (FrameSize, HeightsFollowTheWidth)
 
 TEST_F (FrameSize, OpensAtTheStoredWidthWithinTheLimits)
 {
-    const std::pair<int, int> table[] { { 500, 780 }, { 779, 780 }, { 780, 780 }, { 1040, 1040 }, { 1300, 1300 }, { 2000, -1 } };
+    if (! displayHoldsTheLargestSize())
+        GTEST_SKIP() << "the display is too small for the largest size";
 
-    for (const auto& [stored, expectedWidth] : table)
+    struct Row
     {
-        processor.lastEditorWidth = stored;
+        int stored, width, height;
+    };
+
+    for (const auto& row : { Row { 500, 780, 320 },
+                             Row { 779, 780, 320 },
+                             Row { 780, 780, 320 },
+                             Row { 1040, 1040, 426 },
+                             Row { 1300, 1300, 532 },
+                             Row { 2000, largestWidth, largestHeight } })
+    {
+        processor.lastEditorWidth = row.stored;
         TestEditor editor (processor);
 
-        // -1: the largest width the display allows.
-        const auto expected = expectedWidth < 0 ? editor.getMaximumWidth() : expectedWidth;
-        EXPECT_EQ (editor.getWidth(), expected) << stored;
-        EXPECT_EQ (editor.getHeight(), editor.heightForWidth (expected)) << stored;
-        EXPECT_EQ (processor.lastEditorWidth, expected) << stored;
+        EXPECT_EQ (editor.getWidth(), row.width) << row.stored;
+        EXPECT_EQ (editor.getHeight(), row.height) << row.stored;
+        EXPECT_EQ (processor.lastEditorWidth, row.width) << row.stored;
     }
 }
 
 TEST_F (FrameSize, ContentAlwaysLaysOutAtItsOwnSize)
 {
+    if (! displayHoldsTheLargestSize())
+        GTEST_SKIP() << "the display is too small for the largest size";
+
     TestEditor editor (processor);
 
     for (auto scale : { 0.75f, 1.0f, 1.25f, 10.0f })
@@ -118,8 +140,8 @@ TEST_F (FrameSize, ContentAlwaysLaysOutAtItsOwnSize)
     EXPECT_EQ (editor.getBounds().getWidth(), 780);
     EXPECT_EQ (editor.getHeight(), 320);
     editor.setWindowScale (10.0f);
-    EXPECT_EQ (editor.getWidth(), editor.getMaximumWidth());
-    EXPECT_EQ (editor.getHeight(), editor.heightForWidth (editor.getMaximumWidth()));
+    EXPECT_EQ (editor.getWidth(), largestWidth);
+    EXPECT_EQ (editor.getHeight(), largestHeight);
 }
 
 TEST_F (FrameSize, AReopenedEditorKeepsItsInstancesWidth)
@@ -142,14 +164,17 @@ TEST_F (FrameSize, AReopenedEditorKeepsItsInstancesWidth)
 
 TEST_F (FrameSize, ResizeLimitsSpanTheAllowedWidths)
 {
+    if (! displayHoldsTheLargestSize())
+        GTEST_SKIP() << "the display is too small for the largest size";
+
     TestEditor editor (processor);
     auto* constrainer = editor.getConstrainer();
     ASSERT_NE (constrainer, nullptr);
 
     EXPECT_EQ (constrainer->getMinimumWidth(), 780);
     EXPECT_EQ (constrainer->getMinimumHeight(), 320);
-    EXPECT_EQ (constrainer->getMaximumWidth(), editor.getMaximumWidth());
-    EXPECT_EQ (constrainer->getMaximumHeight(), editor.heightForWidth (editor.getMaximumWidth()));
+    EXPECT_EQ (constrainer->getMaximumWidth(), largestWidth);
+    EXPECT_EQ (constrainer->getMaximumHeight(), largestHeight);
     // A fixed ratio would have the VST3 wrapper round the host's sizes up (1040 x 427, 782 x 320).
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
     EXPECT_TRUE (editor.isResizable());
@@ -162,7 +187,7 @@ struct DragCase
     const char* name;
     juce::Rectangle<int> proposed;
     bool top, left, bottom, right;
-    juce::Rectangle<int> expected; // width -1: the largest width the display allows
+    juce::Rectangle<int> expected;
 };
 
 std::ostream& operator<< (std::ostream& os, const DragCase& c)
@@ -174,13 +199,13 @@ class FrameDrag : public FrameTest, public ::testing::WithParamInterface<DragCas
 {
 };
 
-// The editor starts at (0, 0, 1040, 426); heights are heightForWidth of the width, which a drag of
-// the top or bottom edge alone takes from the height (1040 x 532 / 426 = 1298.8).
+// The editor starts at (0, 0, 1040, 426); heights follow the width (426 / 1040 of it, rounded), which
+// a drag of the top or bottom edge alone takes from the height (1040 x 532 / 426 = 1298.8).
 const DragCase dragCases[] = {
     { "CornerWidthLeads", { 0, 0, 1000, 500 }, false, false, true, true, { 0, 0, 1000, 410 } },
     { "CornerRoundsToNearestNotUp", { 0, 0, 782, 100 }, false, false, true, true, { 0, 0, 782, 320 } },
     { "CornerBelowTheMinimum", { 0, 0, 500, 200 }, false, false, true, true, { 0, 0, 780, 320 } },
-    { "CornerBeyondTheMaximum", { 0, 0, 5000, 3000 }, false, false, true, true, { 0, 0, -1, 0 } },
+    { "CornerBeyondTheMaximum", { 0, 0, 5000, 3000 }, false, false, true, true, { 0, 0, largestWidth, largestHeight } },
     { "BottomEdgeHeightLeads", { 0, 0, 1040, 532 }, false, false, true, false, { 0, 0, 1299, 532 } },
     { "TopEdgeKeepsTheBottom", { 10, 0, 1040, 526 }, true, false, false, false, { 10, 0, 1284, 526 } },
     { "LeftEdgeKeepsTheRight", { -100, 0, 1140, 426 }, false, true, false, false, { -100, 0, 1140, 467 } },
@@ -190,16 +215,15 @@ const DragCase dragCases[] = {
 TEST_P (FrameDrag, KeepsTheFramesSizes)
 {
     const auto& c = GetParam();
+
+    if (c.expected.getWidth() == largestWidth && ! displayHoldsTheLargestSize())
+        GTEST_SKIP() << "the display is too small for the largest size";
+
     TestEditor editor (processor);
     auto bounds = c.proposed;
     editor.getConstrainer()->checkBounds (bounds, editor.getBounds(), {}, c.top, c.left, c.bottom, c.right);
 
-    auto expected = c.expected;
-
-    if (expected.getWidth() < 0)
-        expected = { expected.getX(), expected.getY(), editor.getMaximumWidth(), editor.heightForWidth (editor.getMaximumWidth()) };
-
-    EXPECT_EQ (bounds, expected);
+    EXPECT_EQ (bounds, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, FrameDrag, ::testing::ValuesIn (dragCases), [] (const auto& testCase)

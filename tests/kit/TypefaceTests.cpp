@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
 mw::ui::Typefaces& typefaces()
@@ -76,9 +81,41 @@ TEST (Typefaces, LoadEveryFaceFromTheModuleData)
     }
 }
 
-TEST (Typefaces, AreOnePerProcess)
+TEST (Typefaces, AreOnePerProcessWhenManyThreadsAskFirst)
 {
-    EXPECT_EQ (mw::ui::Typefaces::getInstance(), mw::ui::Typefaces::getInstance());
+    // Gone as after the framework's shutdown: the next callers make the instance again, all at once.
+    mw::ui::Typefaces::deleteInstance();
+
+    constexpr size_t numThreads = 8;
+    std::array<mw::ui::Typefaces*, numThreads> seen {};
+    std::atomic<size_t> notYetStarted { numThreads };
+    std::vector<std::thread> threads;
+
+    const auto askWithTheOthers = [&seen, &notYetStarted] (size_t index)
+    {
+        notYetStarted.fetch_sub (1);
+
+        while (notYetStarted.load() > 0)
+            std::this_thread::yield();
+
+        seen[index] = mw::ui::Typefaces::getInstance();
+    };
+
+    for (size_t i = 0; i < numThreads; ++i)
+        threads.emplace_back (askWithTheOthers, i);
+
+    for (auto& thread : threads)
+        thread.join();
+
+    auto* instance = mw::ui::Typefaces::getInstance();
+    ASSERT_NE (instance, nullptr);
+
+    for (size_t i = 0; i < numThreads; ++i)
+        EXPECT_EQ (seen[i], instance) << "thread " << i;
+
+    // The fonts of every later caller come from that one instance's faces.
+    EXPECT_EQ (mw::ui::makeSansFont (13.0f).getTypefacePtr(), instance->sansRegular);
+    EXPECT_EQ (mw::ui::makeMonoFont (13.0f, true).getTypefacePtr(), instance->monoMedium);
 }
 
 TEST (Typefaces, FontFunctionsUseTheEmbeddedFaces)

@@ -3,8 +3,13 @@
 #include "sibling/GradientMeter.h"
 #include "sibling/LedToggle.h"
 #include "sibling/TransferCurveView.h"
+#include "sibling/VerticalFader.h"
 
 #include "Palette.h"
+
+#include <functional>
+#include <memory>
+#include <ostream>
 
 using namespace siblingtest;
 
@@ -171,16 +176,6 @@ TEST_F (AmountBarTest, WheelKeysAndResetAreOneGestureEach)
     EXPECT_EQ (gestures.ends, 5);
 }
 
-TEST_F (AmountBarTest, ABarDestroyedMidDragEndsItsGesture)
-{
-    auto doomed = std::make_unique<mw::ui::AmountBar> (amount, "Amount", mw::ui::Palette::violet, "Amount");
-    doomed->mouseDown (makeMouseEvent (*doomed, { 10.0f, 10.0f }));
-
-    doomed.reset();
-
-    EXPECT_EQ (gestures.open(), 0);
-}
-
 TEST_F (AmountBarTest, TinyValuesDrawOnlyTheTrackAndSmallOnesTheMinimumLength)
 {
     const auto colour = mw::ui::Palette::violet;
@@ -332,3 +327,71 @@ TEST_F (GradientMeterTest, RepaintsOnlyWhenALevelChangesAndReadsNanAsSilence)
     EXPECT_FLOAT_EQ (meter.leftLevel, mw::ui::GradientMeter::floorDb);
 }
 } // namespace
+
+//==============================================================================
+// A control destroyed in the middle of its drag, as when the editor closes under the pointer: the
+// gesture ends with it, the drag is one undo step and undo takes the value back.
+namespace
+{
+struct DestroyedMidDragCase
+{
+    const char* name;
+    const char* parameterId;
+    std::function<std::unique_ptr<mw::ui::ParameterHandle> (juce::RangedAudioParameter&)> make;
+    juce::Point<float> from, to;
+};
+
+std::ostream& operator<< (std::ostream& os, const DestroyedMidDragCase& c)
+{
+    return os << c.name;
+}
+
+class ControlDestroyedMidDrag : public HostFixture, public ::testing::WithParamInterface<DestroyedMidDragCase>
+{
+};
+
+const DestroyedMidDragCase destroyedMidDragCases[] = {
+    { "VerticalFader", ids::mix, [] (juce::RangedAudioParameter& p)
+      {
+          auto fader = std::make_unique<mw::ui::VerticalFader> (p, mw::ui::Palette::sky, "Mix");
+          fader->setSize (14, 200);
+          return std::unique_ptr<mw::ui::ParameterHandle> (std::move (fader));
+      },
+      { 7.0f, 20.0f },
+      { 7.0f, 120.0f } },
+    { "AmountBar", ids::amount, [] (juce::RangedAudioParameter& p)
+      {
+          auto bar = std::make_unique<mw::ui::AmountBar> (p, "Amount", mw::ui::Palette::violet, "Amount");
+          bar->setSize (100, 20);
+          return std::unique_ptr<mw::ui::ParameterHandle> (std::move (bar));
+      },
+      { 10.0f, 15.0f },
+      { 50.0f, 15.0f } },
+};
+} // namespace
+
+TEST_P (ControlDestroyedMidDrag, EndsItsGestureAsOneUndoStep)
+{
+    const auto& c = GetParam();
+    auto& edited = parameter (c.parameterId);
+    GestureCounter gestures { edited };
+    const auto before = edited.getValue();
+    auto control = c.make (edited);
+
+    // A press, then a drag that arrives as many small moves.
+    control->mouseDown (makeMouseEvent (*control, c.from, {}, 1, c.from));
+
+    for (int step = 1; step <= 10; ++step)
+        control->mouseDrag (makeMouseEvent (*control, c.from + (c.to - c.from) * (static_cast<float> (step) / 10.0f), {}, 1, c.from, true));
+
+    ASSERT_NE (edited.getValue(), before) << "the drag moved the value";
+    control.reset();
+
+    EXPECT_EQ (gestures.open(), 0);
+    EXPECT_EQ (undoSteps(), 1u);
+    ASSERT_TRUE (host.getEditHistory().undo());
+    EXPECT_FLOAT_EQ (edited.getValue(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Controls, ControlDestroyedMidDrag, ::testing::ValuesIn (destroyedMidDragCases), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });

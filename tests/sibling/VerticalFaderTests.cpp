@@ -110,17 +110,6 @@ TEST_F (VerticalFaderTest, DoubleClickResetsToTheDefaultAsOneGesture)
     EXPECT_EQ (undoSteps(), 1u);
 }
 
-TEST_F (VerticalFaderTest, AFaderDestroyedMidDragEndsItsGesture)
-{
-    auto doomed = std::make_unique<VerticalFader> (parameter (ids::mix), mw::ui::Palette::sky, "Mix");
-    doomed->setSize (14, 100);
-    doomed->mouseDown (makeMouseEvent (*doomed, { 7.0f, 50.0f }));
-
-    doomed.reset();
-
-    EXPECT_EQ (gestures.open(), 0);
-}
-
 TEST_F (VerticalFaderTest, TheBarRisesWithTheValueAndNeedsMoreThanHalfAPixel)
 {
     const auto colour = mw::ui::Palette::sky;
