@@ -9,6 +9,8 @@
 #include "TooltipTable.h"
 #include "Typefaces.h"
 
+#include <string_view>
+
 namespace
 {
 const juce::Colour headerButtonColour { 0xff151a22 };
@@ -28,6 +30,11 @@ juce::Rectangle<int> bandCardBounds (int band)
 
 /** How long the limiter lamp stays lit after the output clipped. */
 constexpr juce::uint32 limiterLampMs = 300;
+
+/** The gain link finds the product's gain stages and link switch under the kit's IDs. */
+static_assert (std::string_view (mw::ui::InputOutputLink::inputGainId) == qm::ParameterIds::inputGain
+               && std::string_view (mw::ui::InputOutputLink::outputGainId) == qm::ParameterIds::outputGain
+               && std::string_view (mw::ui::InputOutputLink::linkId) == qm::ParameterIds::ioLink);
 
 /** The stereo-scope rings hold 1024 pairs; the scope shows the newest 512. */
 static_assert (qm::StereoScopeBuffer::size >= qm::ui::StereoScope::numPoints);

@@ -4,11 +4,6 @@ namespace mw::ui
 {
 namespace
 {
-    // The IDs under which the maker's products keep their gain stages and the link switch.
-    constexpr const char* inputGainId = "Master Gain (Pre)";
-    constexpr const char* outputGainId = "MasterGain (Post)";
-    constexpr const char* linkId = "IO Link";
-
     bool onMessageThread()
     {
         auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();

@@ -20,7 +20,13 @@ namespace mw::ui
 class InputOutputLink : public juce::AudioProcessorParameter::Listener
 {
 public:
-    /** Looks up "Master Gain (Pre)", "MasterGain (Post)" and "IO Link"; all three must exist. */
+    /** The IDs under which the maker's products keep their gain stages and the link switch: a
+        product that owns a link gives its parameters these IDs. */
+    static constexpr const char* inputGainId = "Master Gain (Pre)";
+    static constexpr const char* outputGainId = "MasterGain (Post)";
+    static constexpr const char* linkId = "IO Link";
+
+    /** Looks up the three parameters by the IDs above; all three must exist. */
     explicit InputOutputLink (juce::AudioProcessorValueTreeState& parameters);
     ~InputOutputLink() override;
 
