@@ -19,7 +19,9 @@ namespace mw::ui
     window resizes with a locked aspect ratio between 75 % and a limit set by the display; the width
     is remembered in the processor's `ProductHost`, so a reopened editor comes back at the same size.
     Every size the window settles at is a width within the limits and `heightForWidth` of it, the
-    same whether the editor, its resizer corner or the host chose it.
+    same whether the editor, its resizer corner or the host chose it; the VST3 view's size check
+    answers a host with the size the editor will keep (the frame's constrainer gives it, see
+    SizeConstrainer).
     It owns the options menu, the about panel and the tooltip window (present exactly while the
     user's preference asks for tooltips), turns Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y into undo and redo,
     and every 33 ms asks the product to refresh its displays from the processor.
@@ -112,10 +114,11 @@ private:
     /** Sizes the window the frame's way: the width within the size limits and the height
         `heightForWidth` of it; a drag of the top or bottom edge alone sizes it by the height.
 
-        It states no fixed aspect ratio: the plug-in wrapper's own size check would then compute
-        the height from the ratio in single precision and round it up (1040 / (1040 / 426) lies
-        just above 426), and widen the smallest size to meet the minimum height. With limits alone
-        the wrapper passes the host's size through, and `resized` brings a size off the ratio back. */
+        It answers the resizer corner, and the VST3 view's size check: the plug-in's VST3 client
+        hands the host's proposed size to checkBounds with the sides that the proposal changes as
+        the stretched ones (cmake/QuillmontVst3Client.cmake), so a host that applies the answer
+        gives the editor a size it keeps. It states no fixed aspect ratio, which the framework
+        would turn into heights computed in single precision and rounded up. */
     class SizeConstrainer : public juce::ComponentBoundsConstrainer
     {
     public:

@@ -150,7 +150,8 @@ TEST_F (FrameSize, ResizeLimitsSpanTheAllowedWidths)
     EXPECT_EQ (constrainer->getMinimumHeight(), 320);
     EXPECT_EQ (constrainer->getMaximumWidth(), editor.getMaximumWidth());
     EXPECT_EQ (constrainer->getMaximumHeight(), editor.heightForWidth (editor.getMaximumWidth()));
-    // A fixed ratio would have the VST3 wrapper round the host's sizes up (1040 x 427, 782 x 320).
+    // The frame's own checkBounds gives every size; a fixed ratio would have the framework compute
+    // heights in single precision and round them up (1040 x 427, 782 x 320).
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
     EXPECT_TRUE (editor.isResizable());
 }
