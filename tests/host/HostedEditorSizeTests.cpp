@@ -1,5 +1,6 @@
 // The editor's size as a VST3 host negotiates it: the built bundle's editor opened through the
-// VST3 editor view in the orders DAWs use, a size check before each resize.
+// VST3 editor view in the orders DAWs use, a size check before each resize, a size given before
+// the window is on screen, a close and a reopen.
 #include "HostTestSupport.h"
 #include "host/EditorView.h"
 
@@ -118,5 +119,41 @@ TEST_F (HostedEditorSizeOnDisplay, TheSizeCheckAnswersTheSizeTheEditorKeeps)
         EXPECT_EQ (view->getSize(), answer) << describe (row.proposed);
         EXPECT_TRUE (view->getResizeRequests().isEmpty()) << describe (row.proposed) << ": asked for " << describe (view->getResizeRequests().getFirst());
     }
+}
+
+TEST_F (HostedEditorSizeOnDisplay, ATinySizeBeforeTheWindowIsOnScreenIsNotKept)
+{
+    {
+        // A window's first layout can give the view 1 x 1 before the window is on screen.
+        auto view = openView();
+        ASSERT_NE (view, nullptr);
+        view->clearResizeRequests();
+        view->onSize (size (1, 1));
+        EditorView::dispatchMessages (settleMs);
+
+        view->show();
+        EditorView::dispatchMessages (settleMs);
+        EXPECT_EQ (view->getSize(), size (1040, 426));
+        EXPECT_TRUE (view->getResizeRequests().contains (size (1040, 426)));
+    }
+
+    auto reopened = openViewOnScreen();
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->getSize(), size (1040, 426));
+}
+
+TEST_F (HostedEditorSizeOnDisplay, AReopenedEditorComesBackAtTheSizeItWasShownAt)
+{
+    {
+        auto view = openViewOnScreen();
+        ASSERT_NE (view, nullptr);
+        view->onSize (view->checkSizeConstraint (size (1300, 600)));
+        EditorView::dispatchMessages (settleMs);
+        EXPECT_EQ (view->getSize(), size (1300, 532));
+    }
+
+    auto reopened = openViewOnScreen();
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->getSize(), size (1300, 532));
 }
 } // namespace qm::host::test
