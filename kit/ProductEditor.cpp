@@ -85,6 +85,7 @@ void ProductEditor::setContent (std::unique_ptr<juce::Component> newContent, juc
 
     const auto width = clampWidth (storedWidth);
     setSize (width, heightForWidth (width));
+    host.lastEditorWidth = width;
 
     updateTooltipWindow();
     startTimer (refreshIntervalMs);
@@ -187,6 +188,7 @@ void ProductEditor::setWindowScale (float scale)
     updateResizeLimits();
     const auto width = clampWidth (juce::roundToInt (static_cast<float> (defaultWidth) * scale));
     setSize (width, heightForWidth (width));
+    host.lastEditorWidth = width;
 }
 
 bool ProductEditor::canUseScale (float scale) const
@@ -209,28 +211,63 @@ void ProductEditor::resized()
     content->setTransform (juce::AffineTransform::scale (scale));
     content->setBounds (0, 0, defaultWidth, defaultHeight);
 
-    // A host may give the window any size within the limits. The size is brought back to the
-    // ratio once the host's call has returned, as the host must hear of it through a resize of
-    // its own; a size that kept the width but not the height was a height change, so it leads.
-    auto fitted = getBounds();
-    sizeConstrainer.checkBounds (fitted, fitted, {}, false, false, false, false);
-
-    if (fitted.getWidth() != getWidth() || fitted.getHeight() != getHeight())
+    if (keepsSize (getBounds()))
     {
-        refitByHeight = getWidth() == host.lastEditorWidth;
-        triggerAsyncUpdate();
+        keptSize = getLocalBounds();
+        rememberShownWidth();
+        return;
     }
 
-    host.lastEditorWidth = getWidth();
+    // A host may give the window any size. The editor asks for the size it keeps once the host's
+    // call has returned, as the host must hear of it through a resize of its own.
+    triggerAsyncUpdate();
 }
 
 void ProductEditor::handleAsyncUpdate()
 {
-    auto fitted = getBounds();
-    sizeConstrainer.checkBounds (fitted, fitted, {}, false, false, refitByHeight, false);
+    if (keepsSize (getBounds()))
+        return;
 
-    if (fitted != getBounds())
-        setSize (fitted.getWidth(), fitted.getHeight());
+    const auto size = sizeForHostSize (getLocalBounds());
+    setSize (size.getWidth(), size.getHeight());
+}
+
+bool ProductEditor::keepsSize (juce::Rectangle<int> size) const
+{
+    const auto width = size.getWidth();
+    return width >= sizeConstrainer.getMinimumWidth() && width <= sizeConstrainer.getMaximumWidth() && size.getHeight() == heightForWidth (width);
+}
+
+juce::Rectangle<int> ProductEditor::sizeForHostSize (juce::Rectangle<int> size)
+{
+    // A size too small for the editor in both directions is no size anyone chose: a window's first
+    // layout gives 1 x 1 before the window is on screen. Taking the minimum would make the host
+    // show the editor at 75 %.
+    const auto tooSmall = size.getWidth() < sizeConstrainer.getMinimumWidth() && size.getHeight() < sizeConstrainer.getMinimumHeight();
+
+    if (tooSmall && ! keptSize.isEmpty())
+        return keptSize;
+
+    // The sides the host's size changed count as the stretched ones, as in the VST3 size check.
+    auto fitted = size.withZeroOrigin();
+    sizeConstrainer.checkBounds (fitted, keptSize, {}, false, false, size.getHeight() != keptSize.getHeight(), size.getWidth() != keptSize.getWidth());
+    return fitted;
+}
+
+void ProductEditor::rememberShownWidth()
+{
+    if (content != nullptr && isShowing() && keepsSize (getBounds()))
+        host.lastEditorWidth = getWidth();
+}
+
+void ProductEditor::parentHierarchyChanged()
+{
+    rememberShownWidth();
+}
+
+void ProductEditor::visibilityChanged()
+{
+    rememberShownWidth();
 }
 
 bool ProductEditor::keyPressed (const juce::KeyPress& key)

@@ -16,10 +16,14 @@ namespace mw::ui
 /** The maker's editor frame, base of every product's plug-in editor.
 
     It hosts one fixed-size content component and scales it as a whole to the window width, so the
-    window resizes with a locked aspect ratio between 75 % and a limit set by the display; the width
-    is remembered in the processor's `ProductHost`, so a reopened editor comes back at the same size.
-    Every size the window settles at is a width within the limits and `heightForWidth` of it, the
-    same whether the editor, its resizer corner or the host chose it.
+    window resizes with a locked aspect ratio between 75 % and a limit set by the display. Every size
+    the window settles at is a width within the limits and `heightForWidth` of it, the same whether
+    the editor, its resizer corner or the host chose it; the VST3 view's size check answers a host
+    with the size the editor will keep (the frame's constrainer gives it, see SizeConstrainer).
+    The width is remembered in the processor's `ProductHost`, so a reopened editor comes back at the
+    same size: a width the user chose, or one the editor showed at. A host's size before the window
+    is on screen is not remembered, and a size too small for the editor in both directions (a
+    window's first layout) is no size anyone chose: the editor goes back to the size it had.
     It owns the options menu, the about panel and the tooltip window (present exactly while the
     user's preference asks for tooltips), turns Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y into undo and redo,
     and every 33 ms asks the product to refresh its displays from the processor.
@@ -103,6 +107,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
 protected:
@@ -112,10 +118,11 @@ private:
     /** Sizes the window the frame's way: the width within the size limits and the height
         `heightForWidth` of it; a drag of the top or bottom edge alone sizes it by the height.
 
-        It states no fixed aspect ratio: the plug-in wrapper's own size check would then compute
-        the height from the ratio in single precision and round it up (1040 / (1040 / 426) lies
-        just above 426), and widen the smallest size to meet the minimum height. With limits alone
-        the wrapper passes the host's size through, and `resized` brings a size off the ratio back. */
+        It answers the resizer corner, and the VST3 view's size check: the plug-in's VST3 client
+        hands the host's proposed size to checkBounds with the sides that the proposal changes as
+        the stretched ones (cmake/QuillmontVst3Client.cmake), so a host that applies the answer
+        gives the editor a size it keeps. It states no fixed aspect ratio, which the framework
+        would turn into heights computed in single precision and rounded up. */
     class SizeConstrainer : public juce::ComponentBoundsConstrainer
     {
     public:
@@ -134,11 +141,19 @@ private:
     void handleAsyncUpdate() override;
     void setScopeFeeds (bool on);
 
+    /** Whether the editor keeps this size as it is: a width within the limits, heightForWidth of it. */
+    bool keepsSize (juce::Rectangle<int> size) const;
+    /** The size the editor takes for a size a host gave it that it does not keep. */
+    juce::Rectangle<int> sizeForHostSize (juce::Rectangle<int> size);
+    /** Remembers the width in the host while the editor is on screen at a size it keeps. */
+    void rememberShownWidth();
+
     ProductHost& host;
     int defaultWidth, defaultHeight;
     SizeConstrainer sizeConstrainer { *this };
-    // Whether the size to bring back to the ratio kept the previous width, so its height leads.
-    bool refitByHeight = false;
+    // The size the editor last kept: which sides a host's size changes are judged against it, and
+    // a size too small for the editor goes back to it.
+    juce::Rectangle<int> keptSize;
     juce::Component* optionsMenuAnchor = nullptr;
     std::shared_ptr<DefaultLookAndFeelScope> sharedDefaultLookAndFeel;
     MurkwellLookAndFeel ownLookAndFeel;

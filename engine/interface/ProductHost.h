@@ -61,6 +61,7 @@ public:
     /** Called after a factory preset reset every parameter to its default, before its own values apply. */
     virtual void onParametersReset() {}
 
-    /** The editor frame writes its width here on every resize, so a reopened editor keeps its size. */
+    /** The editor's width as the user chose it or the editor was last on screen at; a reopened
+        editor opens at it. The editor frame reads and writes it on the message thread. */
     int lastEditorWidth = 1040;
 };

@@ -111,6 +111,29 @@ TEST_F (FrameOnDisplay, ScreenshotsAtFullAndThreeQuarterSize)
     }
 }
 
+TEST_F (FrameOnDisplay, RemembersAWidthOnlyOnScreen)
+{
+    ASSERT_EQ (processor.lastEditorWidth, 1040);
+
+    // A host's size while the window is not on screen is not remembered...
+    editor->setVisible (false);
+    editor->setSize (1300, 600);
+    kittest::flushMessageLoop();
+    EXPECT_EQ (editor->getBounds().getWidth(), 1300);
+    EXPECT_EQ (editor->getHeight(), 532);
+    EXPECT_EQ (processor.lastEditorWidth, 1040);
+
+    // ...until the editor shows at it.
+    editor->setVisible (true);
+    EXPECT_EQ (processor.lastEditorWidth, 1300);
+
+    // On screen, the size the editor keeps for a host's size is remembered.
+    editor->setSize (1100, 426);
+    kittest::flushMessageLoop();
+    EXPECT_EQ (editor->getHeight(), 451);
+    EXPECT_EQ (processor.lastEditorWidth, 1100);
+}
+
 TEST_F (FrameOnDisplay, OptionsMenuOpensUnderTheButtonAndDropsItsResultWhenDismissed)
 {
     editor->testContent->options.triggerClick();

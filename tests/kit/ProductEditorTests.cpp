@@ -175,7 +175,8 @@ TEST_F (FrameSize, ResizeLimitsSpanTheAllowedWidths)
     EXPECT_EQ (constrainer->getMinimumHeight(), 320);
     EXPECT_EQ (constrainer->getMaximumWidth(), largestWidth);
     EXPECT_EQ (constrainer->getMaximumHeight(), largestHeight);
-    // A fixed ratio would have the VST3 wrapper round the host's sizes up (1040 x 427, 782 x 320).
+    // The frame's own checkBounds gives every size; a fixed ratio would have the framework compute
+    // heights in single precision and round them up (1040 x 427, 782 x 320).
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
     EXPECT_TRUE (editor.isResizable());
 }
@@ -229,10 +230,12 @@ TEST_P (FrameDrag, KeepsTheFramesSizes)
 INSTANTIATE_TEST_SUITE_P (Table, FrameDrag, ::testing::ValuesIn (dragCases), [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
 
-TEST_F (FrameSize, ASizeOffTheRatioIsBroughtBackAfterTheCall)
+TEST_F (FrameSize, AHostSizeItDoesNotKeepIsBroughtBackAfterTheCall)
 {
     // The sizes a host may give the window from 1040 x 426 without asking the frame, and where the
-    // frame takes it once the host's call has returned.
+    // frame takes it once the host's call has returned. A size too small for the editor in both
+    // directions goes back to the size it had. The window is not on screen, so none of the sizes
+    // becomes the remembered width.
     struct Row
     {
         int width, height, expectedWidth, expectedHeight;
@@ -241,7 +244,9 @@ TEST_F (FrameSize, ASizeOffTheRatioIsBroughtBackAfterTheCall)
     for (const auto& row : { Row { 1000, 500, 1000, 410 },
                              Row { 1040, 532, 1299, 532 }, // the width kept: a height drag
                              Row { 1040, 300, 780, 320 },
-                             Row { 600, 246, 780, 320 },
+                             Row { 600, 500, 780, 320 },
+                             Row { 600, 246, 1040, 426 },
+                             Row { 1, 1, 1040, 426 },
                              Row { 1041, 426, 1041, 426 } })
     {
         processor.lastEditorWidth = 1040;
@@ -255,7 +260,7 @@ TEST_F (FrameSize, ASizeOffTheRatioIsBroughtBackAfterTheCall)
         kittest::flushMessageLoop();
         EXPECT_EQ (editor.getWidth(), row.expectedWidth) << row.width << " x " << row.height;
         EXPECT_EQ (editor.getHeight(), row.expectedHeight) << row.width << " x " << row.height;
-        EXPECT_EQ (processor.lastEditorWidth, row.expectedWidth) << row.width << " x " << row.height;
+        EXPECT_EQ (processor.lastEditorWidth, 1040) << row.width << " x " << row.height;
     }
 }
 

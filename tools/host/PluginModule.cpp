@@ -59,12 +59,17 @@ std::unique_ptr<juce::AudioPluginInstance> PluginModule::createInstance (double 
     return instance;
 }
 
+juce::File PluginModule::getModuleBinary() const
+{
+    return findModuleBinary (bundle);
+}
+
 juce::Array<FactoryClass> PluginModule::getFactoryClasses() const
 {
     juce::Array<FactoryClass> classes;
     juce::DynamicLibrary library;
 
-    if (! library.open (findModuleBinary (bundle).getFullPathName()))
+    if (! library.open (getModuleBinary().getFullPathName()))
         return classes;
 
     using GetFactory = Steinberg::IPluginFactory* (*) ();

@@ -30,6 +30,8 @@ public:
     const juce::String& getError() const noexcept { return error; }
 
     const juce::File& getBundle() const noexcept { return bundle; }
+    /** The shared object inside the bundle that exports the factory; a missing file when there is none. */
+    juce::File getModuleBinary() const;
     const juce::PluginDescription& getDescription() const noexcept { return description; }
 
     /** Creates an instance, or returns nullptr and a one-line reason in errorMessage. */

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PluginModule.h"
+
+#include <memory>
+
+namespace qm::host
+{
+/** The plug-in's editor through the VST3 editor interface (IPlugView), driven one call at a time in
+    the orders DAWs use: the size check before a resize, a size applied before the window is on
+    screen, a close and a reopen.
+
+    The host's side is what a DAW gives a view on Linux: a top-level window on the X display for the
+    view to embed in, and the frame the view talks back to, with the host's run loop that carries the
+    plug-in's messages and timers. The frame honours every resize the plug-in asks for as DAWs do
+    (the window takes the size, then the view hears it through onSize) and keeps a list of them.
+
+    The view gets its own edit controller, connected to the instance's component, so it edits the
+    instance that the host already made. Message thread only; needs an X display.
+*/
+class EditorView
+{
+public:
+    /** Opens a view of the instance's editor, not yet embedded; nullptr and a one-line reason when
+        the module gives none (or when the instance already shows an editor). */
+    static std::unique_ptr<EditorView> open (const PluginModule& module, juce::AudioPluginInstance& instance, juce::String& errorMessage);
+
+    /** Closes the view as a DAW closes a plug-in window: removed, then released with its controller. */
+    ~EditorView();
+
+    /** Embeds the view in the host's window, which is not yet on screen; false when the view refuses. */
+    bool attach();
+    /** Puts the host's window on screen. */
+    void show();
+
+    /** The view's answers: its size, whether it resizes, and the size it accepts for a proposed one. */
+    juce::Rectangle<int> getSize() const;
+    bool canResize() const;
+    juce::Rectangle<int> checkSizeConstraint (juce::Rectangle<int> proposed) const;
+    /** Gives the view a size, as a DAW does after its window changed: the window first, then onSize. */
+    void onSize (juce::Rectangle<int> size);
+
+    /** The sizes the plug-in asked the host for since the view opened or the list was cleared. */
+    const juce::Array<juce::Rectangle<int>>& getResizeRequests() const noexcept;
+    void clearResizeRequests();
+
+    /** Runs the host's message loop, which carries the plug-in's messages and timers. */
+    static void dispatchMessages (int milliseconds);
+
+    struct Parts;
+
+private:
+    explicit EditorView (std::unique_ptr<Parts>);
+
+    std::unique_ptr<Parts> parts;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorView)
+};
+
+} // namespace qm::host
