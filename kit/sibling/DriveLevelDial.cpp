@@ -4,6 +4,7 @@
 #include "ControlInput.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
+#include "SiblingCallbacks.h"
 #include "ValueFormat.h"
 
 namespace mw::ui
@@ -13,7 +14,6 @@ namespace
     // The whole travel of either parameter takes 200 px of vertical drag; Shift makes it 4 times finer.
     constexpr float dragPixelsForFullRange = 200.0f;
     constexpr float fineDragScale = 0.25f;
-    constexpr int defaultTopDb = 12;
     constexpr float unityPosition = 0.5f;
     // A level counts as above the range only past a rounding margin.
     constexpr float aboveRangeMargin = 0.0001f;
@@ -100,7 +100,7 @@ DriveLevelDial::~DriveLevelDial()
 
 int DriveLevelDial::getLevelTopDb() const
 {
-    return levelRangeProvider != nullptr ? levelRangeProvider() : defaultTopDb;
+    return levelRangeProvider != nullptr ? levelRangeProvider() : fallbackLevelViewDb;
 }
 
 float DriveLevelDial::getLevelDb() const
