@@ -4,6 +4,7 @@
 #include "HighlightFade.h"
 #include "Palette.h"
 #include "ProductHost.h"
+#include "SiblingPalette.h"
 #include "SpectrumAnalyser.h"
 #include "Typefaces.h"
 #include "ValueFormat.h"
@@ -91,7 +92,6 @@ namespace
     constexpr float overflowTolerance = 0.0001f;
     constexpr float overflowLighten = 0.769231f;
 
-    const juce::Colour monoShade { 0xff04060a };
     constexpr float monoShadeStartAlpha = 0.36f;
     constexpr float monoShadeEndAlpha = 0.26f;
     constexpr float monoLineAlpha = 0.5f;
@@ -775,7 +775,7 @@ void FrequencyDisplay::drawMonoRegion (juce::Graphics& g, float hz, float top, f
     const auto left = plotLeft();
     const auto xE = std::min (plotRight(), frequencyToX (hz));
 
-    g.setGradientFill (juce::ColourGradient (monoShade.withAlpha (monoShadeStartAlpha * fade), left, top, monoShade.withAlpha (monoShadeEndAlpha * fade), xE, top, false));
+    g.setGradientFill (juce::ColourGradient (SiblingPalette::monoShade.withAlpha (monoShadeStartAlpha * fade), left, top, SiblingPalette::monoShade.withAlpha (monoShadeEndAlpha * fade), xE, top, false));
     g.fillRect (juce::Rectangle<float> { left, top, xE - left, bottom - top });
 
     const float dashes[] = { 3.0f, 3.0f };
