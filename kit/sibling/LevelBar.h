@@ -27,8 +27,6 @@ public:
     /** The top of the level view in dB; `fallbackLevelViewDb` when empty. */
     std::function<int()> levelView;
 
-    int getBand() const noexcept { return band; }
-
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
