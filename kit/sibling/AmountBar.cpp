@@ -1,6 +1,7 @@
 #include "AmountBar.h"
 
 #include "Palette.h"
+#include "SiblingPalette.h"
 #include "Typefaces.h"
 
 namespace mw::ui
@@ -10,9 +11,6 @@ namespace
     constexpr float pixelsForFullRange = 160.0f;
     constexpr float finePixelsForFullRange = 640.0f;
 
-    const juce::Colour trackColour { 0xff222831 };
-    const juce::Colour brightCaption { 0xffc9d1dc };
-    const juce::Colour restingCaption { 0xffa3acb9 };
     constexpr float captionHeight = 10.0f;
     // Above this highlight the caption brightens as for an emphasised bar.
     constexpr float captionHighlight = 0.3f;
@@ -106,14 +104,14 @@ void AmountBar::paint (juce::Graphics& g)
     const auto barColour = getBarColour();
 
     g.setFont (makeSansFont (captionHeight, sansSemiBoldWeight));
-    g.setColour (emphasised || t > captionHighlight ? brightCaption : restingCaption);
+    g.setColour (emphasised || t > captionHighlight ? Palette::labelText : Palette::dimText);
     g.drawText (caption, juce::Rectangle<float> (0.0f, 0.0f, w, captionHeight), juce::Justification::centredLeft, true);
 
     const auto m = getBarThickness();
     const auto y = h - bottomMargin - m / 2.0f;
     const auto v = juce::jlimit (0.0f, 1.0f, getParameter().getValue());
 
-    g.setColour (trackColour);
+    g.setColour (SiblingPalette::amountTrack);
     g.fillRoundedRectangle (0.0f, y, w, m, m / 2.0f);
 
     if (v > emptyValue)

@@ -33,14 +33,12 @@ public:
         std::array<juce::Component*, 2> buttons {};
     };
 
+    /** The band, 0 to 3; out-of-range indices draw as the nearest band. */
     explicit BandTile (int bandIndex);
     ~BandTile() override;
 
     /** Places the controls; those given before and not now leave the tile. */
     void setControls (const Controls& controls);
-
-    /** The band, 0 to 3; out-of-range indices draw as the nearest band. */
-    int getBandIndex() const noexcept { return bandIndex; }
 
     /** Set by the owner; the tile reads it when it paints. */
     LockFunction locked;

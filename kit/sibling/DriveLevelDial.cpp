@@ -4,6 +4,8 @@
 #include "ControlInput.h"
 #include "DrawingHelpers.h"
 #include "Palette.h"
+#include "SiblingCallbacks.h"
+#include "SiblingPalette.h"
 #include "ValueFormat.h"
 
 namespace mw::ui
@@ -13,7 +15,6 @@ namespace
     // The whole travel of either parameter takes 200 px of vertical drag; Shift makes it 4 times finer.
     constexpr float dragPixelsForFullRange = 200.0f;
     constexpr float fineDragScale = 0.25f;
-    constexpr int defaultTopDb = 12;
     constexpr float unityPosition = 0.5f;
     // A level counts as above the range only past a rounding margin.
     constexpr float aboveRangeMargin = 0.0001f;
@@ -54,10 +55,6 @@ namespace
     // The level colour is the band colour 45 % of the way to white.
     constexpr float levelColourWhite = 0.45f;
     constexpr float hoverShare = 0.55f;
-
-    const juce::Colour rimTrack { 0xff23272e };
-    const juce::Colour bodyRing { 0xff121418 };
-    const juce::Colour levelTrack { 0xff15171b };
 
     // The track spans 270 degrees: a value v sits at 270 v - 135 degrees from 12 o'clock.
     float angleFor (float v)
@@ -100,7 +97,7 @@ DriveLevelDial::~DriveLevelDial()
 
 int DriveLevelDial::getLevelTopDb() const
 {
-    return levelRangeProvider != nullptr ? levelRangeProvider() : defaultTopDb;
+    return levelRangeProvider != nullptr ? levelRangeProvider() : fallbackLevelViewDb;
 }
 
 float DriveLevelDial::getLevelDb() const
@@ -276,7 +273,7 @@ void DriveLevelDial::paint (juce::Graphics& g)
 
     const juce::PathStrokeType rimStroke (rimThickness * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     const auto rimTrackPath = makeArcPath (cx, cy, rimRadius * u, -trackEnd, trackEnd);
-    g.setColour (rimTrack);
+    g.setColour (SiblingPalette::controlTrack);
     g.strokePath (rimTrackPath, rimStroke);
 
     if (rim > 0.0f)
@@ -299,13 +296,13 @@ void DriveLevelDial::paint (juce::Graphics& g)
         g.fillEllipse (body.expanded (bodyGlowGrowth * u));
     }
 
-    g.setColour (bodyRing);
+    g.setColour (SiblingPalette::dialBodyRing);
     g.fillEllipse (body.expanded (bodyRingGrowth * u));
     drawKnobCap (g, body, driveAngle, false, drivePointerThickness * u, drivePointerInset, drivePointerLength);
 
     const auto levelTrackPath = makeArcPath (cx, cy, levelRadius * u, -trackEnd, trackEnd);
     const juce::PathStrokeType levelStroke (levelTrackThickness * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    g.setColour (levelTrack);
+    g.setColour (SiblingPalette::dialLevelTrack);
     g.strokePath (levelTrackPath, levelStroke);
 
     if (cap > 0.0f)

@@ -32,7 +32,8 @@ public:
     bool isLevelAboveRange() const;
     bool hitsLevelCap (juce::Point<float> point) const;
 
-    /** The top of the level view in dB (3, 6, 12 or 24); 12 when the provider is empty. */
+    /** The top of the level view in dB (3, 6, 12 or 24); `fallbackLevelViewDb` when the provider is
+        empty. */
     int getLevelTopDb() const;
 
     void paint (juce::Graphics& g) override;

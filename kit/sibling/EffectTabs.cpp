@@ -1,6 +1,7 @@
 #include "EffectTabs.h"
 
 #include "Palette.h"
+#include "SiblingPalette.h"
 #include "Typefaces.h"
 
 namespace mw::ui
@@ -13,7 +14,6 @@ namespace
     // The selected tab is tinted 7 % toward its effect, a hovered one 4 %.
     constexpr float selectedTint = 0.07f, hoveredTint = 0.04f;
     constexpr float labelHeight = 11.0f;
-    const juce::Colour tabFill { 0xff101318 };
 
     juce::Path tabPath (juce::Rectangle<float> area)
     {
@@ -89,7 +89,7 @@ void EffectTabs::paint (juce::Graphics& g)
         const auto area = isSelected ? tabBounds (tab) : tabBounds (tab).withTrimmedTop (1.0f);
         const auto tint = isSelected ? selectedTint : (tab == hovered ? hoveredTint : 0.0f);
 
-        g.setColour (tabFill.interpolatedWith (colour, tint));
+        g.setColour (SiblingPalette::tabFill.interpolatedWith (colour, tint));
         g.fillPath (tabPath (area));
 
         g.setColour (colour);

@@ -1,10 +1,10 @@
 #include "FrequencyDisplay.h"
 
 #include "BandCardHeader.h"
-#include "FreqField.h"
 #include "HighlightFade.h"
 #include "Palette.h"
 #include "ProductHost.h"
+#include "SiblingPalette.h"
 #include "SpectrumAnalyser.h"
 #include "Typefaces.h"
 #include "ValueFormat.h"
@@ -15,30 +15,17 @@ namespace mw::ui
 {
 namespace
 {
-    constexpr int bandCount = 4;
-    constexpr int edgeCount = 5;
+    constexpr int bandCount = static_cast<int> (siblingIds::bandLevels.size());
+    constexpr int edgeCount = static_cast<int> (siblingIds::edges.size());
 
-    const char* const edgeIds[edgeCount] = { "Freq 1", "Freq 2", "Freq 3", "Freq 4", "Freq 5" };
-    const char* const preGainIds[bandCount] = { "Band Gain (Pre) 1", "Band Gain (Pre) 2", "Band Gain (Pre) 3", "Band Gain (Pre) 4" };
-    const char* const postGainIds[bandCount] = { "Band Gain (Post) 1", "Band Gain (Post) 2", "Band Gain (Post) 3", "Band Gain (Post) 4" };
-    const char* const soloIds[bandCount] = { "Band Solo 1", "Band Solo 2", "Band Solo 3", "Band Solo 4" };
-    const char* const muteIds[bandCount] = { "Band Mute 1", "Band Mute 2", "Band Mute 3", "Band Mute 4" };
-
-    // A sample rate of a processor that was never prepared.
-    constexpr double fallbackSampleRate = 48000.0;
     // Switch parameters are on from half their range.
     constexpr float switchThreshold = 0.5f;
-
-    // The drive axis of the bands: +20 dB at the plot top, -20 dB at its bottom.
-    constexpr float driveTopDb = 20.0f;
-    constexpr float driveSpanDb = 40.0f;
 
     // Band controls: plateau inset from the band edges, the level bar's half height above the
     // plateau, the lowest plateau above the plot bottom.
     constexpr float plateauInset = 2.0f;
     constexpr float plateauFloorGap = 4.0f;
     constexpr float levelBarOffset = 6.0f;
-    constexpr float minimumLevelBarWidth = 8.0f;
     // Edge handles: their shift from the edge (inner ones centred), the gap to the display's sides
     // and their height above the plot bottom for the outer edges.
     constexpr int lowEdgeShift = 6;
@@ -105,7 +92,6 @@ namespace
     constexpr float overflowTolerance = 0.0001f;
     constexpr float overflowLighten = 0.769231f;
 
-    const juce::Colour monoShade { 0xff04060a };
     constexpr float monoShadeStartAlpha = 0.36f;
     constexpr float monoShadeEndAlpha = 0.26f;
     constexpr float monoLineAlpha = 0.5f;
@@ -116,31 +102,6 @@ namespace
     constexpr float labelTextAlpha = 0.9f;
     constexpr juce::uint8 driveLabelAlpha = 0xb8;
     constexpr juce::uint8 bypassShadeAlpha = 0x8c;
-
-    /** Each channel moved toward white so that its distance to 255 is multiplied by `keep`, truncated. */
-    juce::Colour lightened (juce::Colour colour, float keep)
-    {
-        const auto channel = [keep] (juce::uint8 c)
-        { return static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (c)) * keep); };
-        return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
-    }
-
-    int viewTopOrDefault (const std::function<int()>& provider)
-    {
-        constexpr int defaultLevelViewDb = 12;
-        return provider ? provider() : defaultLevelViewDb;
-    }
-
-    void setNormalisedSnapped (juce::RangedAudioParameter& parameter, float plainValue)
-    {
-        const auto& range = parameter.getNormalisableRange();
-        parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
-    }
-
-    float defaultPlainValue (const juce::RangedAudioParameter& parameter)
-    {
-        return parameter.convertFrom0to1 (parameter.getDefaultValue());
-    }
 
     juce::String frequencyLabel (float hz)
     {
@@ -214,6 +175,13 @@ juce::String driveLabelText (float driveDb)
     return "Drive " + juce::String (tenths > 0.0f ? "+" : "") + juce::String (tenths, 1) + " dB";
 }
 
+juce::Colour lightened (juce::Colour colour, float keep)
+{
+    const auto channel = [keep] (juce::uint8 c)
+    { return static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (c)) * keep); };
+    return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
+}
+
 juce::Path makePlateauPath (float l, float m, float o, float bottom, bool closed)
 {
     juce::Path path;
@@ -241,364 +209,6 @@ juce::Path makePlateauPath (float l, float m, float o, float bottom, bool closed
         path.closeSubPath();
 
     return path;
-}
-
-//==============================================================================
-EdgeHandle::EdgeHandle (juce::RangedAudioParameter& frequency, juce::String title, const FrequencyDisplay& owner) :
-    ParameterHandle (frequency, std::move (title)),
-    display (&owner),
-    attachment (frequency, [this] (float)
-                { repaint(); })
-{
-    setSize (handleWidth, handleHeight);
-}
-
-EdgeHandle::~EdgeHandle() = default;
-
-// The handles move with their values while the owner's refresh runs between drag events, so the
-// pointer is measured where it stands on the display, never in the moving handle's coordinates.
-float EdgeHandle::pointerX (const juce::MouseEvent& e) const
-{
-    return display->getLocalPoint (this, e.position).x;
-}
-
-void EdgeHandle::mouseDown (const juce::MouseEvent& e)
-{
-    beginGesture();
-
-    if (display->hasUsableAxes())
-        grabOffset = pointerX (e) - display->frequencyToX (getValue());
-}
-
-void EdgeHandle::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! display->hasUsableAxes())
-        return;
-
-    const auto target = display->xToFrequency (pointerX (e) - grabOffset);
-
-    if (std::isfinite (target))
-        setValue (target);
-}
-
-void EdgeHandle::mouseUp (const juce::MouseEvent&)
-{
-    endGesture();
-}
-
-void EdgeHandle::mouseDoubleClick (const juce::MouseEvent&)
-{
-    setValue (defaultPlainValue (getParameter()));
-}
-
-bool EdgeHandle::keyPressed (const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-
-    if (mods.isCommandDown())
-        return false;
-
-    // 3 % per step, 0.5 % with Shift; a step the snapping would swallow moves one interval.
-    const auto factor = mods.isShiftDown() ? 1.005f : 1.03f;
-    const auto code = key.getKeyCode();
-    const bool upward = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey;
-
-    if (! upward && code != juce::KeyPress::downKey && code != juce::KeyPress::leftKey)
-        return false;
-
-    setValue (stepFrequency (getParameter().getNormalisableRange(), getValue(), upward, factor));
-    return true;
-}
-
-void EdgeHandle::paint (juce::Graphics& g)
-{
-    constexpr float corner = 4.0f;
-    constexpr float fontHeight = 11.0f;
-    const auto hl = highlight.getHighlightAmount();
-    const auto box = getLocalBounds().toFloat().reduced (0.5f);
-
-    // The fill brightens slightly with the highlight; the outline more so.
-    g.setColour (lightened (Palette::buttonFill, 1.0f / (1.05f + 0.12f * hl)));
-    g.fillRoundedRectangle (box, corner);
-
-    if (shouldDrawFocusRing())
-    {
-        constexpr float focusThickness = 1.5f;
-        g.setColour (Palette::focus);
-        g.drawRoundedRectangle (box, corner, focusThickness);
-    }
-    else
-    {
-        g.setColour (lightened (Palette::outline, 1.0f / (1.0f + 0.4f * hl)));
-        g.drawRoundedRectangle (box, corner, 1.0f + 0.4f * smoothStep (highlight.press));
-    }
-
-    g.setColour (Palette::brightText);
-    drawCentredGlyphs (g, formatFrequency (getValue()), makeMonoFont (fontHeight), getLocalBounds().toFloat());
-}
-
-//==============================================================================
-DriveDot::DriveDot (juce::RangedAudioParameter& drive,
-                    juce::RangedAudioParameter& level,
-                    int bandIndex,
-                    const FrequencyDisplay& owner,
-                    juce::String title) :
-    ParameterHandle (drive, std::move (title)),
-    band (bandIndex),
-    levelParameter (level),
-    display (&owner),
-    attachment (drive, [this] (float)
-                { repaint(); })
-{
-    setSize (dotSize, dotSize);
-}
-
-DriveDot::~DriveDot()
-{
-    // Closed mid-drag: the level's gesture is this dot's own (the base ends the drive's).
-    if (levelGestureOpen)
-        levelParameter.endChangeGesture();
-}
-
-int DriveDot::currentLevelView() const
-{
-    return viewTopOrDefault (levelView);
-}
-
-float DriveDot::pointerY (const juce::MouseEvent& e) const
-{
-    return display->getLocalPoint (this, e.position).y;
-}
-
-bool DriveDot::setSelected (bool shouldBeSelected)
-{
-    if (selected == shouldBeSelected)
-        return false;
-
-    selected = shouldBeSelected;
-    repaint();
-    return true;
-}
-
-void DriveDot::mouseDown (const juce::MouseEvent& e)
-{
-    if (onPress)
-        onPress (band);
-
-    // A press that arrives while a drag is still open (a lost mouse-up) closes that drag first.
-    endDrag();
-
-    draggingLevel = e.mods.isAltDown();
-    dragStartY = pointerY (e);
-
-    if (draggingLevel)
-    {
-        levelParameter.beginChangeGesture();
-        levelGestureOpen = true;
-        dragStartValue = display->dbToPosition (levelParameter.convertFrom0to1 (levelParameter.getValue()), currentLevelView());
-    }
-    else
-    {
-        beginGesture();
-        dragStartValue = getValue();
-    }
-}
-
-void DriveDot::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! display->hasUsableAxes() || ! (levelGestureOpen || isGestureOpen()))
-        return;
-
-    // A quarter of the speed with Shift; the drive moves 40 dB per plot height.
-    const auto speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
-    const auto travel = (pointerY (e) - dragStartY) / display->plotHeight() * speed;
-
-    if (draggingLevel)
-        setNormalisedSnapped (levelParameter, display->positionToDb (dragStartValue - travel, currentLevelView()));
-    else
-        setNormalisedSnapped (getParameter(), juce::jlimit (-driveTopDb, driveTopDb, dragStartValue - travel * driveSpanDb));
-}
-
-void DriveDot::mouseUp (const juce::MouseEvent&)
-{
-    endDrag();
-}
-
-void DriveDot::endDrag()
-{
-    if (levelGestureOpen)
-    {
-        levelParameter.endChangeGesture();
-        levelGestureOpen = false;
-    }
-
-    endGesture();
-    draggingLevel = false;
-}
-
-void DriveDot::mouseDoubleClick (const juce::MouseEvent&)
-{
-    setValue (defaultPlainValue (getParameter()));
-}
-
-void DriveDot::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    constexpr float wheelStepDb = 0.5f;
-
-    if (wheel.isInertial || wheel.deltaY == 0.0f)
-        return;
-
-    const bool upward = (wheel.deltaY > 0.0f) != wheel.isReversed;
-    setValue (getValue() + (upward ? wheelStepDb : -wheelStepDb));
-}
-
-bool DriveDot::keyPressed (const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-
-    if (mods.isCommandDown())
-        return false;
-
-    // Half a dB per step, a tenth with Shift.
-    const auto step = mods.isShiftDown() ? 0.1f : 0.5f;
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey)
-    {
-        setValue (getValue() + step);
-        return true;
-    }
-
-    if (code == juce::KeyPress::downKey)
-    {
-        setValue (getValue() - step);
-        return true;
-    }
-
-    return false;
-}
-
-void DriveDot::paint (juce::Graphics& g)
-{
-    constexpr float glowAlpha = 0.28f;
-    constexpr float discInset = 4.0f;
-    constexpr float ringInset = 5.0f;
-    constexpr float fontHeight = 12.0f;
-    const auto hl = highlight.getHighlightAmount();
-    const auto colour = bandColour (band);
-    const auto bounds = getLocalBounds().toFloat();
-
-    if (hl > 0.0f)
-    {
-        g.setColour (colour.withAlpha (glowAlpha * hl));
-        g.fillEllipse (bounds);
-    }
-
-    g.setColour (Palette::editorFill);
-    g.fillEllipse (bounds.reduced (discInset));
-
-    g.setColour (shouldDrawFocusRing() ? Palette::focus : lightened (colour, 1.0f / (1.0f + 0.25f * hl)));
-    g.drawEllipse (bounds.reduced (ringInset), 2.0f + 0.6f * hl);
-
-    g.setColour (colour);
-    drawCentredGlyphs (g, juce::String (band + 1), makeMonoFont (fontHeight, true), bounds);
-}
-
-//==============================================================================
-LevelBar::LevelBar (juce::RangedAudioParameter& level, int bandIndex, const FrequencyDisplay& owner, juce::String title) :
-    ParameterHandle (level, std::move (title)),
-    band (bandIndex),
-    display (&owner),
-    attachment (level, [this] (float)
-                { repaint(); })
-{
-    setSize (static_cast<int> (minimumLevelBarWidth), barHeight);
-}
-
-LevelBar::~LevelBar() = default;
-
-int LevelBar::currentLevelView() const
-{
-    return viewTopOrDefault (levelView);
-}
-
-float LevelBar::pointerY (const juce::MouseEvent& e) const
-{
-    return display->getLocalPoint (this, e.position).y;
-}
-
-float LevelBar::currentPosition() const
-{
-    return display->dbToPosition (getValue(), currentLevelView());
-}
-
-void LevelBar::mouseDown (const juce::MouseEvent& e)
-{
-    beginGesture();
-    dragStartY = pointerY (e);
-    dragStartPosition = currentPosition();
-}
-
-void LevelBar::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! display->hasUsableAxes())
-        return;
-
-    const auto speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
-    setValue (display->positionToDb (dragStartPosition - (pointerY (e) - dragStartY) / display->plotHeight() * speed, currentLevelView()));
-}
-
-void LevelBar::mouseUp (const juce::MouseEvent&)
-{
-    endGesture();
-}
-
-void LevelBar::mouseDoubleClick (const juce::MouseEvent&)
-{
-    setValue (defaultPlainValue (getParameter()));
-}
-
-bool LevelBar::keyPressed (const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-
-    if (mods.isCommandDown() || ! display->hasUsableAxes())
-        return false;
-
-    // 1.25 % of the level scale per step, 0.25 % with Shift.
-    const auto step = mods.isShiftDown() ? 0.0025f : 0.0125f;
-    const auto code = key.getKeyCode();
-
-    if (code != juce::KeyPress::upKey && code != juce::KeyPress::downKey)
-        return false;
-
-    setValue (display->positionToDb (currentPosition() + (code == juce::KeyPress::upKey ? step : -step), currentLevelView()));
-    return true;
-}
-
-void LevelBar::paint (juce::Graphics& g)
-{
-    const auto hl = highlight.getHighlightAmount();
-    const bool focused = shouldDrawFocusRing();
-
-    if (hl <= 0.0f && ! focused)
-        return;
-
-    constexpr float inset = 2.0f;
-    constexpr float glowHeight = 9.0f;
-    constexpr float glowCorner = 4.0f;
-    constexpr float glowAlpha = 0.24f;
-    constexpr float barThickness = 3.0f;
-    constexpr float barLighten = 0.740741f;
-    const auto w = static_cast<float> (getWidth());
-    const auto middle = static_cast<float> (getHeight()) * 0.5f;
-    const auto colour = bandColour (band);
-
-    g.setColour (colour.withAlpha (glowAlpha * hl));
-    g.fillRoundedRectangle ({ inset, middle - glowHeight * 0.5f, w - 2.0f * inset, glowHeight }, glowCorner);
-
-    g.setColour (focused ? Palette::focus : lightened (colour, barLighten).withAlpha (hl));
-    g.fillRoundedRectangle ({ inset, middle - barThickness * 0.5f, w - 2.0f * inset, barThickness }, barThickness * 0.5f);
 }
 
 //==============================================================================
@@ -634,7 +244,7 @@ FrequencyDisplay::State FrequencyDisplay::readState() const
     State snapshot;
 
     for (int i = 0; i < edgeCount; ++i)
-        snapshot.edgesHz[static_cast<size_t> (i)] = readParameter (edgeIds[i]);
+        snapshot.edgesHz[static_cast<size_t> (i)] = readParameter (siblingIds::edges[static_cast<size_t> (i)]);
 
     if (! outerEdgesFromParameters)
     {
@@ -645,19 +255,19 @@ FrequencyDisplay::State FrequencyDisplay::readState() const
     bool anySolo = false;
 
     for (int i = 0; i < bandCount; ++i)
-        anySolo = anySolo || readParameter (soloIds[i]) >= switchThreshold;
+        anySolo = anySolo || readParameter (siblingIds::bandSolos[static_cast<size_t> (i)]) >= switchThreshold;
 
     for (int i = 0; i < bandCount; ++i)
     {
         const auto band = static_cast<size_t> (i);
-        snapshot.preGainDb[band] = showPreGain ? readParameter (preGainIds[i]) : 0.0f;
-        snapshot.postGainDb[band] = readParameter (postGainIds[i]);
-        snapshot.bandActive[band] = anySolo ? readParameter (soloIds[i]) >= switchThreshold
-                                            : readParameter (muteIds[i]) < switchThreshold;
+        snapshot.preGainDb[band] = showPreGain ? readParameter (siblingIds::bandDrives[band]) : 0.0f;
+        snapshot.postGainDb[band] = readParameter (siblingIds::bandLevels[band]);
+        snapshot.bandActive[band] = anySolo ? readParameter (siblingIds::bandSolos[band]) >= switchThreshold
+                                            : readParameter (siblingIds::bandMutes[band]) < switchThreshold;
     }
 
-    snapshot.filterOrder = fixedFilterOrder > 0 ? fixedFilterOrder : juce::roundToInt (readParameter ("Filter Order"));
-    snapshot.bypassed = readParameter ("Bypass") >= switchThreshold;
+    snapshot.filterOrder = fixedFilterOrder > 0 ? fixedFilterOrder : juce::roundToInt (readParameter (siblingIds::filterOrder));
+    snapshot.bypassed = readParameter (siblingIds::bypass) >= switchThreshold;
 
     jassert (host != nullptr);
 
@@ -665,7 +275,7 @@ FrequencyDisplay::State FrequencyDisplay::readState() const
     {
         snapshot.levelViewDb = host->getLevelViewDb();
         const auto rate = host->getProcessor().getSampleRate();
-        snapshot.sampleRate = rate > 0.0 ? rate : fallbackSampleRate;
+        snapshot.sampleRate = rate > 0.0 ? rate : State::fallbackSampleRate;
     }
 
     return snapshot;
@@ -743,6 +353,12 @@ float FrequencyDisplay::dbToY (float db) const noexcept
     return (topDb - db) / (topDb - bottomDb) * plotHeight() + plotTop();
 }
 
+float FrequencyDisplay::driveToY (float db) const noexcept
+{
+    constexpr float driveSpanDb = 2.0f * driveLimitDb;
+    return (driveLimitDb - db) / driveSpanDb * plotHeight() + plotTop();
+}
+
 float FrequencyDisplay::unityPosition() const noexcept
 {
     return -bottomDb / (topDb - bottomDb);
@@ -803,7 +419,7 @@ FrequencyDisplay::ControlBounds FrequencyDisplay::computeControlBounds() const
         const auto xL = frequencyToX (low);
         const auto xR = frequencyToX (high);
         const auto xC = frequencyToX (std::sqrt (low * high));
-        const auto yP = (driveTopDb - state.preGainDb[band]) / driveSpanDb * plotHeight() + plotTop();
+        const auto yP = driveToY (state.preGainDb[band]);
 
         // The lower limit wins when a narrow plot makes the two limits cross.
         const auto dotX = std::max (plotLeft() + dotSideGap, std::min (xC, plotRight() - dotSideGap));
@@ -813,7 +429,7 @@ FrequencyDisplay::ControlBounds FrequencyDisplay::computeControlBounds() const
 
         bounds.levelBars[band] = { juce::roundToInt (xL + plateauInset),
                                    juce::roundToInt (levelY (j) - levelBarOffset),
-                                   juce::roundToInt (std::max (xR - xL - 2.0f * plateauInset, minimumLevelBarWidth)),
+                                   juce::roundToInt (std::max (xR - xL - 2.0f * plateauInset, static_cast<float> (LevelBar::minimumWidth))),
                                    LevelBar::barHeight };
 
         for (size_t k = 0; k < buttonOffsets.size(); ++k)
@@ -947,7 +563,7 @@ void FrequencyDisplay::paintBands (juce::Graphics& g) const
 
         if (showPreGain)
         {
-            const auto yP = (driveTopDb - state.preGainDb[band]) / driveSpanDb * plotHeight() + plotTop();
+            const auto yP = driveToY (state.preGainDb[band]);
             g.setColour (colour.withAlpha (selected ? selectedDriveFillAlpha : driveFillAlpha));
             g.fillRect (juce::Rectangle<float> { xL, yP, xR - xL, bottom - yP });
             g.setColour (colour.withAlpha (selected ? selectedDriveLineAlpha : driveLineAlpha));
@@ -1147,8 +763,8 @@ void FrequencyDisplay::paintMonoRegions (juce::Graphics& g) const
 
     const auto fade = smoothStep (monoFade);
     const auto middle = (plotBottom() + plotTop()) * 0.5f;
-    drawMonoRegion (g, readParameter ("Mono Below"), plotTop(), middle, "SPR mono <", true, fade);
-    drawMonoRegion (g, readParameter ("Source Mono Below"), middle, plotBottom(), "SRC mono <", false, fade);
+    drawMonoRegion (g, readParameter (siblingIds::monoBelow), plotTop(), middle, "SPR mono <", true, fade);
+    drawMonoRegion (g, readParameter (siblingIds::sourceMonoBelow), middle, plotBottom(), "SRC mono <", false, fade);
 }
 
 void FrequencyDisplay::drawMonoRegion (juce::Graphics& g, float hz, float top, float bottom, const juce::String& text, bool labelAtTop, float fade) const
@@ -1159,7 +775,7 @@ void FrequencyDisplay::drawMonoRegion (juce::Graphics& g, float hz, float top, f
     const auto left = plotLeft();
     const auto xE = std::min (plotRight(), frequencyToX (hz));
 
-    g.setGradientFill (juce::ColourGradient (monoShade.withAlpha (monoShadeStartAlpha * fade), left, top, monoShade.withAlpha (monoShadeEndAlpha * fade), xE, top, false));
+    g.setGradientFill (juce::ColourGradient (SiblingPalette::monoShade.withAlpha (monoShadeStartAlpha * fade), left, top, SiblingPalette::monoShade.withAlpha (monoShadeEndAlpha * fade), xE, top, false));
     g.fillRect (juce::Rectangle<float> { left, top, xE - left, bottom - top });
 
     const float dashes[] = { 3.0f, 3.0f };

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "ParameterHandle.h"
+#include "DriveDot.h"
+#include "EdgeHandle.h"
+#include "LevelBar.h"
+#include "SiblingCallbacks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,132 +31,9 @@ void drawCentredGlyphs (juce::Graphics& g, const juce::String& text, const juce:
     are degenerate. */
 juce::Path makeSpectrumPath (const SpectrumAnalyser& analyser, const FrequencyDisplay& display, bool closed);
 
-//==============================================================================
-/** A band edge's frequency box on the display: drags the edge along the logarithmic axis, steps it
-    by 3 % (0.5 % with Shift) on the arrow keys, at least one of the parameter's intervals, and
-    resets it on a double-click. Every change goes through the handle's constraint (the owner
-    installs the crossover limit). */
-class EdgeHandle : public ParameterHandle, public juce::SettableTooltipClient
-{
-public:
-    static constexpr int handleWidth = 62;
-    static constexpr int handleHeight = 20;
-
-    EdgeHandle (juce::RangedAudioParameter& frequency, juce::String title, const FrequencyDisplay& display);
-    ~EdgeHandle() override;
-
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    bool keyPressed (const juce::KeyPress& key) override;
-    void paint (juce::Graphics& g) override;
-
-private:
-    /** The pointer's x on the display. */
-    float pointerX (const juce::MouseEvent& e) const;
-
-    const FrequencyDisplay* display;
-    float grabOffset = 0.0f;
-    juce::ParameterAttachment attachment;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EdgeHandle)
-};
-
-//==============================================================================
-/** A band's round drive handle. A vertical drag sets the drive at 40 dB per plot height, or with
-    Alt the band's level on the display's level scale (Shift: four times finer); keys and the wheel
-    step the drive by 0.5 dB. A drag is one gesture on the parameter it moves, and a key or wheel
-    step during that drag joins it instead of opening a second one. */
-class DriveDot : public ParameterHandle, public juce::SettableTooltipClient
-{
-public:
-    static constexpr int dotSize = 24;
-
-    DriveDot (juce::RangedAudioParameter& drive,
-              juce::RangedAudioParameter& level,
-              int band,
-              const FrequencyDisplay& display,
-              juce::String title);
-    ~DriveDot() override;
-
-    /** The top of the level view in dB; 12 when empty. */
-    std::function<int()> levelView;
-    /** Called with the band on every press, before the drag begins (the owner selects the band). */
-    std::function<void (int)> onPress;
-
-    int getBand() const noexcept { return band; }
-    bool isSelected() const noexcept { return selected; }
-    /** Returns whether the flag changed (and the dot repainted). */
-    bool setSelected (bool shouldBeSelected);
-
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    bool keyPressed (const juce::KeyPress& key) override;
-    void paint (juce::Graphics& g) override;
-
-private:
-    int currentLevelView() const;
-    /** The pointer's y on the display. */
-    float pointerY (const juce::MouseEvent& e) const;
-    void endDrag();
-
-    int band;
-    juce::RangedAudioParameter& levelParameter;
-    const FrequencyDisplay* display;
-    bool selected = false;
-    bool draggingLevel = false;
-    bool levelGestureOpen = false;
-    /** Where the drag began, in display coordinates. */
-    float dragStartY = 0.0f;
-    float dragStartValue = 0.0f;
-    juce::ParameterAttachment attachment;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriveDot)
-};
-
-//==============================================================================
-/** A band's level bar, drawn over the band's plateau while hovered or focused: a vertical drag moves
-    the level along the display's level scale (Shift: four times finer), the up and down keys by
-    1.25 % of the scale (0.25 % with Shift), a double-click resets it. */
-class LevelBar : public ParameterHandle, public juce::SettableTooltipClient
-{
-public:
-    static constexpr int barHeight = 12;
-
-    LevelBar (juce::RangedAudioParameter& level, int band, const FrequencyDisplay& display, juce::String title);
-    ~LevelBar() override;
-
-    /** The top of the level view in dB; 12 when empty. */
-    std::function<int()> levelView;
-
-    int getBand() const noexcept { return band; }
-
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    bool keyPressed (const juce::KeyPress& key) override;
-    void paint (juce::Graphics& g) override;
-
-private:
-    int currentLevelView() const;
-    /** The pointer's y on the display. */
-    float pointerY (const juce::MouseEvent& e) const;
-    float currentPosition() const;
-
-    int band;
-    const FrequencyDisplay* display;
-    /** Where the drag began, in display coordinates. */
-    float dragStartY = 0.0f;
-    float dragStartPosition = 0.0f;
-    juce::ParameterAttachment attachment;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelBar)
-};
+/** Each channel moved toward white so that its distance to 255 is multiplied by `keep`, truncated;
+    the alpha is kept. The display's and its handles' highlights. */
+juce::Colour lightened (juce::Colour colour, float keep);
 
 //==============================================================================
 /** The band display of a four-band product with a drive and a level per band: the bands on a
@@ -161,10 +41,9 @@ private:
     band edges, a drive dot and a level bar per band, three small buttons per band, the mono-below
     regions and a bypass overlay.
 
-    The display reads the parameters "Freq 1" to "Freq 5", "Band Gain (Pre) 1" to "Band Gain (Pre) 4",
-    "Band Gain (Post) 1" to "Band Gain (Post) 4", "Band Solo 1" to "Band Solo 4", "Band Mute 1" to
-    "Band Mute 4", "Filter Order", "Bypass", "Mono Below" and "Source Mono Below"; a product without
-    them cannot use it.
+    The display reads the sibling product's band edges, band drives and levels, band solos and mutes,
+    its filter order, bypass and the two mono-below frequencies, by the IDs in `siblingIds`; a
+    product without them cannot use it.
 
     The owner sets the public members, creates the handles, buttons, attachments and analysers,
     stores `readState()` into `state` and calls `updateSpectra` on its refresh, and sets `hovered`
@@ -179,14 +58,17 @@ public:
     /** The snapshot that paint draws. Band i lies between edgesHz[i] and edgesHz[i + 1]. */
     struct State
     {
+        /** The sample rate assumed while the processor was never prepared (it reports 0). */
+        static constexpr double fallbackSampleRate = 48000.0;
+
         std::array<float, 5> edgesHz {};
         std::array<float, 4> preGainDb {};
         std::array<float, 4> postGainDb {};
         std::array<bool, 4> bandActive {};
         int filterOrder = 4;
-        int levelViewDb = 12;
+        int levelViewDb = fallbackLevelViewDb;
         bool bypassed = false;
-        double sampleRate = 48000.0;
+        double sampleRate = fallbackSampleRate;
     };
 
     /** The display's size (set by resized) and the plot's margins inside it. */
@@ -260,6 +142,8 @@ public:
     float frequencyToX (float hz) const noexcept;
     float xToFrequency (float x) const noexcept;
     float dbToY (float db) const noexcept;
+    /** The y of a band drive: the drive range spans the plot, `driveLimitDb` at its top. */
+    float driveToY (float db) const noexcept;
     /** The height of 0 dB above the plot bottom as a fraction of the plot height. */
     float unityPosition() const noexcept;
     /** The y of a band's level plateau in `state`. */
@@ -280,11 +164,11 @@ public:
     bool controlsPinned = false;
     ProductHost* host = nullptr;
     juce::AudioProcessorValueTreeState* parameters = nullptr;
-    /** Edges 0 and 4 are "Freq 1" and "Freq 5"; otherwise they are `minHz` and `maxHz`. */
+    /** Edges 0 and 4 are the first and last edge parameters; otherwise they are `minHz` and `maxHz`. */
     bool outerEdgesFromParameters = false;
     /** The per-band drive is read and drawn. */
     bool showPreGain = true;
-    /** The crossover order when above 0; otherwise "Filter Order". */
+    /** The crossover order when above 0; otherwise the filter order parameter. */
     int fixedFilterOrder = 0;
     std::function<void (int)> onBandSelected;
 

@@ -10,12 +10,6 @@ namespace mw::ui
 {
 namespace
 {
-    const juce::Colour boxFill { 0xff0f1217 };
-    const juce::Colour boxOutline { 0xff232b36 };
-    const juce::Colour quiet { 0xff3fbf6e };
-    const juce::Colour loudish { 0xffe6c84f };
-    const juce::Colour loud { 0xffe05d5d };
-    const juce::Colour captionColour { 0xffa3acb9 };
     constexpr float boxCorner = 6.0f;
     constexpr float barWidth = 4.0f;
     constexpr float barGap = 6.0f;
@@ -78,9 +72,9 @@ void GradientMeter::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     const juce::Rectangle<float> box { 0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f) };
 
-    g.setColour (boxFill);
+    g.setColour (Palette::fieldFill);
     g.fillRoundedRectangle (box, boxCorner);
-    g.setColour (boxOutline);
+    g.setColour (Palette::fieldOutline);
     g.drawRoundedRectangle (box, boxCorner, 1.0f);
 
     const float levels[] = { leftLevel, rightLevel };
@@ -88,7 +82,7 @@ void GradientMeter::paint (juce::Graphics& g)
     for (int channel = 0; channel < 2; ++channel)
     {
         const auto track = getTrackBounds (channel);
-        g.setColour (boxFill);
+        g.setColour (Palette::fieldFill);
         g.fillRect (track);
 
         const auto f = fractionFor (levels[channel]);
@@ -96,17 +90,18 @@ void GradientMeter::paint (juce::Graphics& g)
         if (f <= emptyFraction || track.isEmpty())
             continue;
 
-        // The gradient spans the whole track from its bottom (quiet) to its top (loud).
-        juce::ColourGradient gradient (quiet, track.getX(), track.getBottom(), loud, track.getX(), track.getY(), false);
-        gradient.addColour (greenUpTo, quiet);
-        gradient.addColour (yellowAt, loudish);
+        // The gradient spans the whole track from its bottom (green) to its top (red), through the
+        // yellow of the second band.
+        juce::ColourGradient gradient (Palette::ledGreen, track.getX(), track.getBottom(), Palette::meterRed, track.getX(), track.getY(), false);
+        gradient.addColour (greenUpTo, Palette::ledGreen);
+        gradient.addColour (yellowAt, Palette::bandColours[1]);
         g.setGradientFill (gradient);
         g.fillRect (track.withTop (track.getBottom() - f * track.getHeight()));
     }
 
     if (caption.isNotEmpty())
     {
-        g.setColour (captionColour);
+        g.setColour (Palette::dimText);
         g.setFont (makeSansFont (captionHeight, sansSemiBoldWeight));
         g.drawText (caption, juce::Rectangle<float> (0.0f, h - captionArea, w, captionHeight), juce::Justification::centred, true);
     }

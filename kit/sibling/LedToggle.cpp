@@ -2,17 +2,13 @@
 
 #include "DrawingHelpers.h"
 #include "Palette.h"
+#include "SiblingPalette.h"
 #include "Typefaces.h"
 
 namespace mw::ui
 {
 namespace
 {
-    const juce::Colour boxFill { 0xff0f1217 };
-    const juce::Colour offOutline { 0xff343a44 };
-    const juce::Colour offOutlineTarget { 0xffa3acb9 };
-    const juce::Colour offLamp { 0xff3a414c };
-    const juce::Colour offText { 0xff939dac };
     constexpr float boxCorner = 4.0f;
     constexpr float focusCorner = 4.5f;
     constexpr float litFillShare = 0.16f;
@@ -89,11 +85,11 @@ void LedToggle::paint (juce::Graphics& g)
     const bool on = isLit();
     const juce::Rectangle<float> box { 0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f) };
 
-    g.setColour (on ? boxFill.interpolatedWith (colour, litFillShare) : boxFill);
+    g.setColour (on ? Palette::fieldFill.interpolatedWith (colour, litFillShare) : Palette::fieldFill);
     g.fillRoundedRectangle (box, boxCorner);
 
-    const auto outlineBase = on ? boxFill.interpolatedWith (colour, litOutlineShare) : offOutline;
-    const auto outlineTarget = on ? raisedToward255 (colour, brightenDivisor) : offOutlineTarget;
+    const auto outlineBase = on ? Palette::fieldFill.interpolatedWith (colour, litOutlineShare) : SiblingPalette::unlitOutline;
+    const auto outlineTarget = on ? raisedToward255 (colour, brightenDivisor) : Palette::dimText;
     g.setColour (outlineBase.interpolatedWith (outlineTarget, t * highlightOutlineShare));
     g.drawRoundedRectangle (box, boxCorner, 1.0f);
 
@@ -108,7 +104,7 @@ void LedToggle::paint (juce::Graphics& g)
     }
     else
     {
-        g.setColour (offLamp);
+        g.setColour (SiblingPalette::unlitLamp);
     }
 
     g.fillEllipse (lamp);
@@ -119,7 +115,7 @@ void LedToggle::paint (juce::Graphics& g)
         g.drawEllipse (lamp, 1.0f);
     }
 
-    g.setColour (on ? colour : offText);
+    g.setColour (on ? colour : Palette::mutedText);
     g.setFont (makeSansFont (textHeight, sansSemiBoldWeight).withExtraKerningFactor (textKerning));
     g.drawText (text, juce::Rectangle<float> (textLeft, 0.5f, std::max (w - textLeft - 0.5f, 0.0f), std::max (h - 1.0f, 0.0f)), juce::Justification::centredLeft, true);
 

@@ -1,5 +1,6 @@
 #include "ParamMenu.h"
 
+#include "Palette.h"
 #include "Typefaces.h"
 
 #include <cmath>
@@ -10,11 +11,6 @@ namespace mw::ui
 {
 namespace
 {
-    const juce::Colour boxFill { 0xff0f1217 };
-    const juce::Colour boxOutline { 0xff2c3139 };
-    const juce::Colour hoverOutline { 0xff3a4554 };
-    const juce::Colour textColour { 0xffcfd4da };
-    const juce::Colour litText { 0xff0d1015 };
     constexpr float cornerSize = 5.0f;
     constexpr float highlightedOutlineAlpha = 0.8f;
     constexpr juce::uint8 pressAlpha = 15;
@@ -153,10 +149,10 @@ void ParamMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const auto h = static_cast<float> (getHeight());
     const auto box = boxFor (*this);
 
-    g.setColour (boxFill);
+    g.setColour (Palette::fieldFill);
     g.fillRoundedRectangle (box, cornerSize);
 
-    g.setColour (highlighted || down ? accentColour.withAlpha (highlightedOutlineAlpha) : boxOutline);
+    g.setColour (highlighted || down ? accentColour.withAlpha (highlightedOutlineAlpha) : Palette::segmentOutline);
     g.drawRoundedRectangle (box, cornerSize, 1.0f);
 
     if (down)
@@ -170,7 +166,7 @@ void ParamMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (accentColour.withAlpha (highlighted ? 1.0f : restingChevronAlpha));
     g.fillPath (chevron);
 
-    g.setColour (enabledTextColour (*this, textColour));
+    g.setColour (enabledTextColour (*this, Palette::lightGrey));
     g.setFont (makeSansFont (menuFontHeight, sansMediumWeight));
     g.drawFittedText (getButtonText(), textLeft, 0, std::max (getWidth() - textReserve, 0), getHeight(), juce::Justification::centredLeft, 1, minimumTextScale);
 }
@@ -189,10 +185,10 @@ void RadioRowButton::paintButton (juce::Graphics& g, bool highlighted, bool down
     const auto box = boxFor (*this);
     const bool on = getToggleState();
 
-    g.setColour (on ? colour : boxFill);
+    g.setColour (on ? colour : Palette::fieldFill);
     g.fillRoundedRectangle (box, cornerSize);
 
-    g.setColour (on ? colour : (highlighted ? hoverOutline : boxOutline));
+    g.setColour (on ? colour : (highlighted ? Palette::outline : Palette::segmentOutline));
     g.drawRoundedRectangle (box, cornerSize, 1.0f);
 
     if (down && ! on)
@@ -201,7 +197,7 @@ void RadioRowButton::paintButton (juce::Graphics& g, bool highlighted, bool down
         g.fillRoundedRectangle (box, cornerSize);
     }
 
-    g.setColour (enabledTextColour (*this, on ? litText : textColour));
+    g.setColour (enabledTextColour (*this, on ? Palette::windowBackground : Palette::lightGrey));
     g.setFont (mono ? makeMonoFont (monoFontHeight) : makeSansFont (sansFontHeight, sansMediumWeight));
     g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
 }

@@ -109,7 +109,6 @@ public:
     static bool valuesMatch (float a, float b) noexcept;
 
     RadioRowButton& getButton (int index) const { return *buttons[static_cast<size_t> (index)]; }
-    int getNumButtons() const noexcept { return static_cast<int> (buttons.size()); }
 
     void resized() override;
 

@@ -2,6 +2,7 @@
 
 #include "Palette.h"
 #include "Segmented.h"
+#include "SiblingPalette.h"
 #include "Typefaces.h"
 
 #include <cmath>
@@ -35,17 +36,6 @@ namespace
     constexpr juce::uint8 glowAlpha = 0x4c;
     constexpr float litFillShare = 0.55f;
     constexpr float dimShare = 0.14f;
-
-    const juce::Colour fieldFill { 0xff0f1217 };
-    const juce::Colour unlitFill { 0xff181c23 };
-    const juce::Colour unlitOutline { 0xff343a44 };
-    const juce::Colour hoverOutline { 0xff8fb3d9 };
-    const juce::Colour disabledAccent { 0xff606874 };
-    const juce::Colour alertColour { 0xffff8a3d };
-    const juce::Colour litLabel { 0xff0d1015 };
-    const juce::Colour unlitLabel { 0xff9aa3b0 };
-    const juce::Colour glyphHover { 0xffeef2f6 };
-    const juce::Colour glyphRest { 0xffc9d1dc };
 
     /** A ring sector between two angles in degrees clockwise from 3 o'clock. */
     juce::Path makeSector (float cx, float cy, float u, float fromDegrees, float toDegrees)
@@ -244,8 +234,8 @@ void RoutingSelector::paint (juce::Graphics& g)
     const auto cy = h / 2.0f;
     const auto r = getRouting();
     const bool focused = shouldDrawFocusRing();
-    const auto accent = disabled ? disabledAccent : (muted ? mutedShade (colour) : colour);
-    const auto dim = fieldFill.interpolatedWith (accent, dimShare);
+    const auto accent = disabled ? SiblingPalette::disabledAccent : (muted ? mutedShade (colour) : colour);
+    const auto dim = Palette::fieldFill.interpolatedWith (accent, dimShare);
     // Strokes never thinner than 0.8 and 1.2 px on small selectors.
     const auto thin = std::max (0.45f * u, 0.8f);
     const auto thick = std::max (0.65f * u, 1.2f);
@@ -253,7 +243,7 @@ void RoutingSelector::paint (juce::Graphics& g)
     const bool preLit = r == pre;
     const bool mLit = r == mOnly || r == mAndS;
     const bool sLit = r == sOnly || r == mAndS;
-    const auto sColour = alert && sLit && ! disabled ? alertColour : accent;
+    const auto sColour = alert && sLit && ! disabled ? Palette::warningOrange : accent;
 
     struct Segment
     {
@@ -279,21 +269,21 @@ void RoutingSelector::paint (juce::Graphics& g)
         }
 
         if (segment.lit)
-            g.setColour (fieldFill.interpolatedWith (segment.colour, litFillShare));
+            g.setColour (Palette::fieldFill.interpolatedWith (segment.colour, litFillShare));
         else
-            g.setColour (r == pre && segment.part != prePart ? dim : unlitFill);
+            g.setColour (r == pre && segment.part != prePart ? dim : SiblingPalette::unlitSegment);
 
         g.fillPath (path);
 
         const bool outlined = hoveredPart == segment.part || focused;
-        g.setColour (outlined ? hoverOutline : (segment.lit ? segment.colour : unlitOutline));
+        g.setColour (outlined ? Palette::steelBlue : (segment.lit ? segment.colour : SiblingPalette::unlitOutline));
         g.strokePath (path, juce::PathStrokeType (outlined ? thick : thin, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
     g.setFont (makeSansFont (labelHeight * u, sansSemiBoldWeight));
     const auto drawLabel = [&] (const juce::String& text, float x, float y, bool lit)
     {
-        g.setColour (lit ? litLabel : unlitLabel);
+        g.setColour (lit ? Palette::windowBackground : SiblingPalette::unlitLabel);
         g.drawText (text, juce::Rectangle<float> (labelWidth * u, labelHeight * u).withCentre ({ x, y }), juce::Justification::centred, false);
     };
 
@@ -311,13 +301,13 @@ void RoutingSelector::paint (juce::Graphics& g)
         g.drawEllipse (centre, glowThickness * u);
     }
 
-    g.setColour (centreOn ? accent : fieldFill);
+    g.setColour (centreOn ? accent : Palette::fieldFill);
     g.fillEllipse (centre);
-    g.setColour (centreHighlighted ? hoverOutline : (centreOn ? accent : unlitOutline));
+    g.setColour (centreHighlighted ? Palette::steelBlue : (centreOn ? accent : SiblingPalette::unlitOutline));
     g.drawEllipse (centre, centreHighlighted ? thick : thin);
 
     // The circular arrow of the second page.
-    const auto glyphColour = centreOn ? litLabel : (centreHighlighted ? glyphHover : glyphRest);
+    const auto glyphColour = centreOn ? Palette::windowBackground : (centreHighlighted ? Palette::brightText : Palette::labelText);
     g.setColour (glyphColour);
 
     juce::Path arc;

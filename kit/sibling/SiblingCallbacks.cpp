@@ -1,18 +1,14 @@
 #include "SiblingCallbacks.h"
 
 #include "FrequencyDisplay.h"
+#include "ParameterText.h"
 #include "ProductHost.h"
 
 namespace mw::ui
 {
 namespace
 {
-    constexpr int crossoverCount = 5;
-    const char* const crossoverIds[crossoverCount] = { "Freq 1", "Freq 2", "Freq 3", "Freq 4", "Freq 5" };
-
-    constexpr float driveLimitDb = 20.0f;
-    constexpr float silenceDb = -120.0f;
-    constexpr float highestLevelDb = 24.0f;
+    constexpr int crossoverCount = static_cast<int> (siblingIds::edges.size());
 
     // The pointer may stray this far outside a panel before it counts as gone.
     constexpr int hoverMargin = 6;
@@ -20,7 +16,7 @@ namespace
     /** The limit on the grid of the crossover's own parameter, when the tree has it. */
     float limitOnParameterGrid (juce::AudioProcessorValueTreeState& parameters, const CrossoverFrequencies& frequencies, int index, float proposedHz)
     {
-        if (auto* parameter = parameters.getParameter (crossoverIds[juce::jlimit (0, crossoverCount - 1, index)]))
+        if (auto* parameter = parameters.getParameter (siblingIds::edges[static_cast<size_t> (juce::jlimit (0, crossoverCount - 1, index))]))
             return limitCrossoverFrequency (frequencies, index, proposedHz, parameter->getNormalisableRange());
 
         return limitCrossoverFrequency (frequencies, index, proposedHz);
@@ -73,7 +69,7 @@ CrossoverFrequencies readCrossoverFrequencies (juce::AudioProcessorValueTreeStat
 
         if (hasHandle && hasHandle (k))
         {
-            auto* value = parameters.getRawParameterValue (crossoverIds[k]);
+            auto* value = parameters.getRawParameterValue (siblingIds::edges[static_cast<size_t> (k)]);
             jassert (value != nullptr);
             frequency = value != nullptr ? value->load() : (k < index ? lowestCrossoverHz : highestCrossoverHz);
         }
@@ -117,7 +113,7 @@ std::function<float (float)> makeDriveRange()
 std::function<float (float)> makeLevelRange()
 {
     return [] (float db)
-    { return juce::jlimit (silenceDb, highestLevelDb, db); };
+    { return juce::jlimit (qm::bandLevelMinDb, qm::bandLevelMaxDb, db); };
 }
 
 std::function<int()> makeLevelViewProvider (ProductHost& host)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SiblingParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +16,7 @@ namespace mw::ui
 class FrequencyDisplay;
 
 /** The five crossover edges of a four-band product, lowest first, in Hz. */
-using CrossoverFrequencies = std::array<float, 5>;
+using CrossoverFrequencies = std::array<float, siblingIds::edges.size()>;
 
 /** The lowest and highest frequency that any crossover may take, in Hz. */
 inline constexpr float lowestCrossoverHz = 25.0f;
@@ -37,9 +39,9 @@ float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int inde
 */
 float limitCrossoverFrequency (const CrossoverFrequencies& frequencies, int index, float proposedHz, const juce::NormalisableRange<float>& range);
 
-/** The frequencies a crossover limit of crossover `index` sees, read from the parameters "Freq 1"
-    to "Freq 5". A crossover without a handle (`hasHandle` false) restricts nothing: one below
-    `index` reads as 25 Hz and one above as 22 kHz.
+/** The frequencies a crossover limit of crossover `index` sees, read from the edge parameters
+    (`siblingIds::edges`). A crossover without a handle (`hasHandle` false) restricts nothing: one
+    below `index` reads as 25 Hz and one above as 22 kHz.
 */
 CrossoverFrequencies readCrossoverFrequencies (juce::AudioProcessorValueTreeState& parameters,
                                                const std::function<bool (int crossover)>& hasHandle,
@@ -56,11 +58,18 @@ std::function<float (float)> makeTreeCrossoverLimit (juce::AudioProcessorValueTr
     values of the crossover's parameter as results like the tree's. */
 std::function<float (float)> makeDisplayCrossoverLimit (FrequencyDisplay& display, int index);
 
-/** Drive handles: -20 to +20 dB. */
+/** The drive of a band runs from -20 to +20 dB. */
+inline constexpr float driveLimitDb = 20.0f;
+
+/** Drive handles: -`driveLimitDb` to +`driveLimitDb`. */
 std::function<float (float)> makeDriveRange();
 
-/** Band level handles: -120 (silence) to +24 dB. */
+/** Band level handles: -120 (silence) to +24 dB, the band level parameter's range. */
 std::function<float (float)> makeLevelRange();
+
+/** The top of the level view in dB that a widget assumes while it has no level view provider: the
+    product's default view. */
+inline constexpr int fallbackLevelViewDb = 12;
 
 /** The top of the host's current level view range in dB. */
 std::function<int()> makeLevelViewProvider (ProductHost& host);

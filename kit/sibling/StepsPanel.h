@@ -49,9 +49,8 @@ public:
     /** The captions' colour. */
     juce::Colour labelColour;
 
-    /** Turns every caption except "MIX" orange; set it with setAlert. */
+    /** Turns every caption except "MIX" orange. */
     void setAlert (bool shouldAlert);
-    bool isAlert() const noexcept { return alert; }
 
     /** Where a caption goes for a control at `controlBounds`: right of it in the left half, left
         of it in the right half, up to 4 px from the selector. */

@@ -1,13 +1,12 @@
 #include "TransferCurveView.h"
 
+#include "Palette.h"
+#include "SiblingPalette.h"
+
 namespace mw::ui
 {
 namespace
 {
-    const juce::Colour boxFill { 0xff0f1217 };
-    const juce::Colour boxOutline { 0xff232b36 };
-    const juce::Colour axisColour { 0xff2a2f37 };
-    const juce::Colour curveColour { 0xffe0609e };
     constexpr juce::uint8 curveGlowAlpha = 0x40;
     constexpr float boxCorner = 8.0f;
     // The curve keeps 4 px clear of the frame.
@@ -30,12 +29,12 @@ void TransferCurveView::paint (juce::Graphics& g)
     const auto ih = std::max (h - 2.0f * inset, 0.0f);
     const juce::Rectangle<float> box { 0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f) };
 
-    g.setColour (boxFill);
+    g.setColour (Palette::fieldFill);
     g.fillRoundedRectangle (box, boxCorner);
-    g.setColour (boxOutline);
+    g.setColour (Palette::fieldOutline);
     g.drawRoundedRectangle (box, boxCorner, 1.0f);
 
-    g.setColour (axisColour);
+    g.setColour (SiblingPalette::curveAxis);
     const auto insetPixels = static_cast<int> (inset);
 
     if (iw > 0.0f)
@@ -51,9 +50,9 @@ void TransferCurveView::paint (juce::Graphics& g)
     auto mapped = curve;
     mapped.applyTransform (transform);
 
-    g.setColour (curveColour.withAlpha (curveGlowAlpha));
+    g.setColour (Palette::pink.withAlpha (curveGlowAlpha));
     g.strokePath (mapped, juce::PathStrokeType (glowThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour (curveColour);
+    g.setColour (Palette::pink);
     g.strokePath (mapped, juce::PathStrokeType (curveThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 } // namespace mw::ui

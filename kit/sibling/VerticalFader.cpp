@@ -2,6 +2,7 @@
 
 #include "DrawingHelpers.h"
 #include "Palette.h"
+#include "SiblingPalette.h"
 
 namespace mw::ui
 {
@@ -12,8 +13,6 @@ namespace
     constexpr float keyStep = 0.01f;
     constexpr float fineKeyStep = 0.002f;
 
-    const juce::Colour slotFill { 0xff0b0d10 };
-    const juce::Colour slotOutline { 0xff23272e };
     constexpr float slotCorner = 5.0f;
     constexpr float outlineTint = 0.35f;
     // The bar runs 3 px inside the slot at top and bottom, 4 px at the sides.
@@ -94,10 +93,10 @@ void VerticalFader::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     const auto k = highlight.getHighlightAmount();
 
-    g.setColour (slotFill);
+    g.setColour (SiblingPalette::faderSlot);
     g.fillRoundedRectangle (1.0f, 0.0f, std::max (w - 2.0f, 0.0f), h, slotCorner);
 
-    g.setColour (slotOutline.interpolatedWith (colour, outlineTint * k));
+    g.setColour (SiblingPalette::controlTrack.interpolatedWith (colour, outlineTint * k));
     g.drawRoundedRectangle (1.5f, 0.5f, std::max (w - 3.0f, 0.0f), std::max (h - 1.0f, 0.0f), slotCorner, 1.0f);
 
     const auto bar = juce::jlimit (0.0f, 1.0f, getParameter().getValue()) * (h - 2.0f * barMargin);

@@ -3,6 +3,7 @@
 #include "PanelTestSupport.h"
 
 #include "sibling/EffectTabs.h"
+#include "sibling/SiblingPalette.h"
 
 namespace
 {
@@ -125,8 +126,8 @@ TEST_F (EffectTabsTest, SelectedTabIsTintedTowardItsEffectAndStandsTaller)
     // Away from the labels: 4 px from the tabs' left edges, at the bottom.
     const auto selected = fillAt (tabs.tabBounds (0), 22);
     const auto other = fillAt (tabs.tabBounds (1), 22);
-    EXPECT_TRUE (kittest::coloursNear (selected, juce::Colour (0xff101318).interpolatedWith (mw::ui::effectColour (0), 0.07f), 2));
-    EXPECT_TRUE (kittest::coloursNear (other, juce::Colour (0xff101318), 1));
+    EXPECT_TRUE (kittest::coloursNear (selected, mw::ui::SiblingPalette::tabFill.interpolatedWith (mw::ui::effectColour (0), 0.07f), 2));
+    EXPECT_TRUE (kittest::coloursNear (other, mw::ui::SiblingPalette::tabFill, 1));
 
     // Row 0: drawn for the selected tab only (beyond its rounded corner).
     EXPECT_GT (image.getPixelAt (40, 0).getAlpha(), 200);

@@ -24,17 +24,19 @@ TEST (PanelTexts, EffectsHaveTheirNamesAndColoursAndClamp)
     {
         int index;
         const char* name;
-        juce::uint32 colour;
+        juce::Colour colour;
     };
 
-    for (const auto& c : { Case { -1, "Crush", 0xff96d65c },
-                           Case { 0, "Crush", 0xff96d65c },
-                           Case { 1, "Chorus", 0xff60cce8 },
-                           Case { 2, "Reverb", 0xffc08bf2 },
-                           Case { 3, "Reverb", 0xffc08bf2 } })
+    using mw::ui::Palette;
+
+    for (const auto& c : { Case { -1, "Crush", Palette::green },
+                           Case { 0, "Crush", Palette::green },
+                           Case { 1, "Chorus", Palette::sky },
+                           Case { 2, "Reverb", Palette::violet },
+                           Case { 3, "Reverb", Palette::violet } })
     {
         EXPECT_EQ (mw::ui::effectName (c.index), c.name) << c.index;
-        EXPECT_EQ (mw::ui::effectColour (c.index), juce::Colour (c.colour)) << c.index;
+        EXPECT_EQ (mw::ui::effectColour (c.index), c.colour) << c.index;
     }
 }
 
@@ -95,7 +97,7 @@ TEST (PanelTexts, MasterTitleCaptionsAndBottomRow)
         SCOPED_TRACE (c.text);
         const auto drawn = texts.find (c.text);
         ASSERT_TRUE (drawn.has_value());
-        EXPECT_EQ (drawn->colour, juce::Colour (0xffcfd4da));
+        EXPECT_EQ (drawn->colour, mw::ui::Palette::lightGrey);
         EXPECT_FLOAT_EQ (drawn->font.getHeight(), 11.0f);
         EXPECT_GT (drawn->position.x, c.left);
         EXPECT_LT (drawn->position.x, c.right);
@@ -116,8 +118,8 @@ TEST_F (FilterPanelTexts, TitlesInSteelBlueBesideTheirRows)
     const auto filter = texts.find ("FILTER");
     const auto tight = texts.find ("TIGHT");
     ASSERT_TRUE (filter && tight);
-    EXPECT_EQ (filter->colour, juce::Colour (0xff8fb3d9));
-    EXPECT_EQ (tight->colour, juce::Colour (0xff8fb3d9));
+    EXPECT_EQ (filter->colour, mw::ui::Palette::steelBlue);
+    EXPECT_EQ (tight->colour, mw::ui::Palette::steelBlue);
     EXPECT_LT (filter->position.y, 29.0f);
     EXPECT_GT (tight->position.y, 35.0f);
 }
@@ -260,7 +262,7 @@ TEST (SaturationTexts, PanelDrawsTitleTypeNameAndTheTypesCaptionOnly)
         // "Sat" left of the drive control (the type names "Sat 3" and on hold it too, in mono).
         const auto sats = texts.findAll ("Sat");
         const auto sat = std::find_if (sats.begin(), sats.end(), [] (const auto& t)
-                                       { return t.colour == juce::Colour (0xffcfd4da); });
+                                       { return t.colour == mw::ui::Palette::lightGrey; });
         ASSERT_NE (sat, sats.end());
         EXPECT_NEAR (sat->position.x, 10.0f, 1.5f);
         EXPECT_FLOAT_EQ (sat->font.getHeight(), 11.0f);

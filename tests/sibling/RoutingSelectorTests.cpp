@@ -1,5 +1,6 @@
 #include "SiblingTestSupport.h"
 #include "sibling/RoutingSelector.h"
+#include "sibling/SiblingPalette.h"
 
 #include "Palette.h"
 
@@ -211,8 +212,8 @@ TEST_F (RoutingSelectorTest, HoverFollowsThePointerAndLeavesWithIt)
 
 TEST_F (RoutingSelectorTest, LitSegmentsShowTheRoutingAndAlertTurnsSOrange)
 {
-    const auto litFill = juce::Colour (0xff0f1217).interpolatedWith (mw::ui::Palette::pink, 0.55f);
-    const auto unlitFill = juce::Colour (0xff181c23);
+    const auto litFill = mw::ui::Palette::fieldFill.interpolatedWith (mw::ui::Palette::pink, 0.55f);
+    const auto unlitFill = mw::ui::SiblingPalette::unlitSegment;
     // Inside each segment, away from its label and outline.
     const auto probe = [] (juce::Point<float> p)
     { return juce::Rectangle<int> (juce::roundToInt (p.x) - 1, juce::roundToInt (p.y) - 1, 3, 3); };
@@ -229,13 +230,13 @@ TEST_F (RoutingSelectorTest, LitSegmentsShowTheRoutingAndAlertTurnsSOrange)
     selector.setRouting (RoutingSelector::sOnly);
     selector.alert = true;
     image = paintAlone (selector);
-    const auto alertFill = juce::Colour (0xff0f1217).interpolatedWith (juce::Colour (0xffff8a3d), 0.55f);
+    const auto alertFill = mw::ui::Palette::fieldFill.interpolatedWith (mw::ui::Palette::warningOrange, 0.55f);
     EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (image, sProbe), alertFill, 6));
 
     // PRE lit: the other segments take the dim tint of the accent.
     selector.setRouting (RoutingSelector::pre);
     image = paintAlone (selector);
     EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (image, preProbe), litFill, 6));
-    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (image, mProbe), juce::Colour (0xff0f1217).interpolatedWith (mw::ui::Palette::pink, 0.14f), 6));
+    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (image, mProbe), mw::ui::Palette::fieldFill.interpolatedWith (mw::ui::Palette::pink, 0.14f), 6));
 }
 } // namespace

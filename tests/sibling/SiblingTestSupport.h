@@ -5,13 +5,14 @@
 #include "SiblingTestHost.h"
 #include "kit/GestureCounter.h"
 #include "kit/ImageTestHelpers.h"
+#include "sibling/SiblingParameterIds.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace siblingtest
 {
-namespace ids = kelo::testing::siblingIds;
+namespace ids = mw::ui::siblingIds;
 using kittest::GestureCounter;
 using testsupport::click;
 using testsupport::drag;

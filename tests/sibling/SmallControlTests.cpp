@@ -2,6 +2,7 @@
 #include "sibling/AmountBar.h"
 #include "sibling/GradientMeter.h"
 #include "sibling/LedToggle.h"
+#include "sibling/SiblingPalette.h"
 #include "sibling/TransferCurveView.h"
 #include "sibling/VerticalFader.h"
 
@@ -89,14 +90,14 @@ TEST_F (LedToggleTest, AHeldLampStaysDarkWithARingAndGreyText)
 
     led.held = true;
     const auto held = paintAlone (led);
-    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (held, lampCore), juce::Colour (0xff3a414c), 10));
-    EXPECT_TRUE (kittest::coloursNear (brightestPixel (held, textArea), juce::Colour (0xff939dac), 40)) << "grey text";
+    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (held, lampCore), mw::ui::SiblingPalette::unlitLamp, 10));
+    EXPECT_TRUE (kittest::coloursNear (brightestPixel (held, textArea), mw::ui::Palette::mutedText, 40)) << "grey text";
 
     on.setValueNotifyingHost (0.0f);
     const auto heldOff = paintAlone (led);
     // The ring tints the lamp's edge toward the lamp colour; held and off, the edge stays grey.
     EXPECT_GT (brightestPixel (held, ringEdge).getBlue() - brightestPixel (heldOff, ringEdge).getBlue(), 40);
-    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (heldOff, lampCore), juce::Colour (0xff3a414c), 10));
+    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (heldOff, lampCore), mw::ui::SiblingPalette::unlitLamp, 10));
 }
 
 //==============================================================================
@@ -179,7 +180,7 @@ TEST_F (AmountBarTest, WheelKeysAndResetAreOneGestureEach)
 TEST_F (AmountBarTest, TinyValuesDrawOnlyTheTrackAndSmallOnesTheMinimumLength)
 {
     const auto colour = mw::ui::Palette::violet;
-    const auto track = juce::Colour (0xff222831);
+    const auto track = mw::ui::SiblingPalette::amountTrack;
     // The 2.6 px bar's centre row: 3 px above the bottom.
     const int row = 17;
 
@@ -217,11 +218,11 @@ TEST (TransferCurveView, TheCurveIsScaledFromItsDesignSpaceIntoTheBox)
 {
     mw::ui::TransferCurveView view;
     view.setSize (128, 72); // inner 120 by 64: one pixel per design unit, 4 px in
-    const auto pink = juce::Colour (0xffe0609e);
+    const auto pink = mw::ui::Palette::pink;
 
     const auto bare = paintAlone (view);
-    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (20, 36), juce::Colour (0xff2a2f37), 4)) << "horizontal axis";
-    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (64, 20), juce::Colour (0xff2a2f37), 4)) << "vertical axis";
+    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (20, 36), mw::ui::SiblingPalette::curveAxis, 4)) << "horizontal axis";
+    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (64, 20), mw::ui::SiblingPalette::curveAxis, 4)) << "vertical axis";
 
     // Design y 16.5 lands on the middle of pixel row 4 + 16.
     view.curve.startNewSubPath (0.0f, 16.5f);
@@ -296,14 +297,14 @@ TEST_F (GradientMeterTest, GreenAtTheBottomYellowHighUpRedAtTheTop)
 {
     meter.setLevels (6.0f, 6.0f);
     const auto image = paintAlone (meter);
-    const auto green = juce::Colour (0xff3fbf6e);
+    const auto green = mw::ui::Palette::ledGreen;
 
     for (int channel = 0; channel < 2; ++channel)
     {
         EXPECT_TRUE (kittest::coloursNear (colourAt (image, channel, 0.05f), green, 6)) << channel;
         EXPECT_TRUE (kittest::coloursNear (colourAt (image, channel, 0.5f), green, 6)) << channel;
-        EXPECT_TRUE (kittest::coloursNear (colourAt (image, channel, 0.8f), juce::Colour (0xffe6c84f), 12)) << channel;
-        EXPECT_TRUE (kittest::coloursNear (colourAt (image, channel, 0.98f), juce::Colour (0xffe05d5d), 20)) << channel;
+        EXPECT_TRUE (kittest::coloursNear (colourAt (image, channel, 0.8f), mw::ui::Palette::bandColours[1], 12)) << channel;
+        EXPECT_TRUE (kittest::coloursNear (colourAt (image, channel, 0.98f), mw::ui::Palette::meterRed, 20)) << channel;
     }
 }
 
@@ -311,9 +312,9 @@ TEST_F (GradientMeterTest, OnlyTheLitShareIsFilledAndAQuietBarStaysGreen)
 {
     meter.setLevels (-24.0f, -100.0f);
     const auto image = paintAlone (meter);
-    const auto boxFill = juce::Colour (0xff0f1217);
+    const auto boxFill = mw::ui::Palette::fieldFill;
 
-    EXPECT_TRUE (kittest::coloursNear (colourAt (image, 0, 0.45f), juce::Colour (0xff3fbf6e), 6));
+    EXPECT_TRUE (kittest::coloursNear (colourAt (image, 0, 0.45f), mw::ui::Palette::ledGreen, 6));
     EXPECT_TRUE (kittest::coloursNear (colourAt (image, 0, 0.6f), boxFill, 4));
     EXPECT_TRUE (kittest::coloursNear (colourAt (image, 1, 0.02f), boxFill, 4)) << "silence lights nothing";
 }

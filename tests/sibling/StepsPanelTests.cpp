@@ -122,7 +122,7 @@ TEST_F (StepsPanelTest, CaptionsFaceTheSelectorAndTurnOrangeOnAlertExceptMix)
     const DrawnTexts calm (*panel);
     const auto tone = calm.find ("TONE");
     ASSERT_TRUE (tone.has_value());
-    EXPECT_EQ (tone->colour, juce::Colour (0xffa3acb9));
+    EXPECT_EQ (tone->colour, mw::ui::Palette::dimText);
 }
 
 TEST_F (StepsPanelTest, PageTwoWithoutControlsShowsTheExtrasUnderDownAndSteps)

@@ -7,12 +7,13 @@
 #include "sibling/BandReadout.h"
 #include "sibling/FrequencyDisplay.h"
 #include "sibling/SiblingCallbacks.h"
+#include "sibling/SiblingParameterIds.h"
 
 #include <cmath>
 
 namespace gallery
 {
-namespace ids = kelo::testing::siblingIds;
+namespace ids = mw::ui::siblingIds;
 using kelo::testing::SiblingTestHost;
 
 namespace

@@ -17,6 +17,7 @@
 #include "sibling/ParamMenu.h"
 #include "sibling/RoutingSelector.h"
 #include "sibling/SaturationPanel.h"
+#include "sibling/SiblingParameterIds.h"
 #include "sibling/StepsPanel.h"
 #include "sibling/TransferCurveView.h"
 
@@ -25,7 +26,7 @@
 
 namespace gallery
 {
-namespace ids = kelo::testing::siblingIds;
+namespace ids = mw::ui::siblingIds;
 using kelo::testing::SiblingTestHost;
 using mw::ui::Palette;
 

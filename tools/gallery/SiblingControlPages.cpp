@@ -7,12 +7,13 @@
 #include "sibling/LedToggle.h"
 #include "sibling/ParamMenu.h"
 #include "sibling/RoutingSelector.h"
+#include "sibling/SiblingParameterIds.h"
 #include "sibling/TransferCurveView.h"
 #include "sibling/VerticalFader.h"
 
 namespace gallery
 {
-namespace ids = kelo::testing::siblingIds;
+namespace ids = mw::ui::siblingIds;
 using kelo::testing::SiblingTestHost;
 using mw::ui::Palette;
 

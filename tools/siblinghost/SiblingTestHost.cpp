@@ -1,32 +1,18 @@
 #include "SiblingTestHost.h"
 
 #include "ParameterText.h"
+#include "sibling/SiblingCallbacks.h"
 
 #include <array>
 
 namespace kelo::testing
 {
-namespace siblingIds
-{
-    juce::String drive (int band) { return "Drive " + juce::String (band); }
-    juce::String level (int band) { return "Level " + juce::String (band); }
-    juce::String routing (int band) { return "Routing " + juce::String (band); }
-    juce::String routingChoice (int band) { return "Routing Choice " + juce::String (band); }
-    juce::String sectionOn (int section) { return "Section On " + juce::String (section); }
-    juce::String edge (int edge) { return "Freq " + juce::String (edge); }
-    juce::String bandDrive (int band) { return "Band Gain (Pre) " + juce::String (band); }
-    juce::String bandLevel (int band) { return "Band Gain (Post) " + juce::String (band); }
-    juce::String bandSolo (int band) { return "Band Solo " + juce::String (band); }
-    juce::String bandMute (int band) { return "Band Mute " + juce::String (band); }
-    juce::String bandBypass (int band) { return "Band Bypass " + juce::String (band); }
-} // namespace siblingIds
+namespace ids = mw::ui::siblingIds;
 
 namespace
 {
     constexpr int bandCount = 4;
     constexpr int sectionCount = 3;
-    // Drives in dB, as the sibling's drive range clamps them.
-    constexpr float driveLimitDb = 20.0f;
     constexpr float driveStepDb = 0.1f;
     constexpr int lowestSlope = 2;
     constexpr int highestSlope = 8;
@@ -76,29 +62,29 @@ namespace
         {
             juce::NormalisableRange<float> range { lowestEdgeHz, highestEdgeHz, 1.0f };
             range.setSkewForCentre (middleEdgeHz);
-            layout.add (makeFloat (siblingIds::edge (edge), range, defaultEdgesHz[static_cast<size_t> (edge - 1)], qm::frequencyToText));
+            layout.add (makeFloat (ids::edge (edge), range, defaultEdgesHz[static_cast<size_t> (edge - 1)], qm::frequencyToText));
         }
 
         for (int band = 1; band <= bandCount; ++band)
         {
-            layout.add (makeFloat (siblingIds::bandDrive (band), { -driveLimitDb, driveLimitDb, driveStepDb }, 0.0f, qm::gainDbToText));
+            layout.add (makeFloat (ids::bandDrive (band), { -mw::ui::driveLimitDb, mw::ui::driveLimitDb, driveStepDb }, 0.0f, qm::gainDbToText));
             layout.add (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-                juce::ParameterID { siblingIds::bandLevel (band), 1 },
-                siblingIds::bandLevel (band),
+                juce::ParameterID { ids::bandLevel (band), 1 },
+                ids::bandLevel (band),
                 juce::NormalisableRange<float> { qm::bandLevelMinDb, qm::bandLevelMaxDb, qm::bandLevelFrom0To1, qm::bandLevelTo0To1, qm::bandLevelSnapToLegal },
                 0.0f,
                 juce::AudioProcessorValueTreeStateParameterAttributes()
                     .withStringFromValueFunction (qm::levelDbToText)
                     .withValueFromStringFunction (qm::levelDbFromText)));
-            layout.add (makeSwitch (siblingIds::bandSolo (band), false));
-            layout.add (makeSwitch (siblingIds::bandMute (band), false));
-            layout.add (makeSwitch (siblingIds::bandBypass (band), false));
+            layout.add (makeSwitch (ids::bandSolo (band), false));
+            layout.add (makeSwitch (ids::bandMute (band), false));
+            layout.add (makeSwitch (ids::bandBypass (band), false));
         }
 
-        layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { siblingIds::filterOrder, 1 }, siblingIds::filterOrder, lowestOrder, highestOrder, defaultOrder));
-        layout.add (makeSwitch (siblingIds::bypass, false));
-        layout.add (makeFloat (siblingIds::monoBelow, { 0.0f, highestMonoHz, 1.0f }, 0.0f, qm::hzToText));
-        layout.add (makeFloat (siblingIds::sourceMonoBelow, { 0.0f, highestMonoHz, 1.0f }, 0.0f, qm::hzToText));
+        layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ids::filterOrder, 1 }, ids::filterOrder, lowestOrder, highestOrder, defaultOrder));
+        layout.add (makeSwitch (ids::bypass, false));
+        layout.add (makeFloat (ids::monoBelow, { 0.0f, highestMonoHz, 1.0f }, 0.0f, qm::hzToText));
+        layout.add (makeFloat (ids::sourceMonoBelow, { 0.0f, highestMonoHz, 1.0f }, 0.0f, qm::hzToText));
     }
 } // namespace
 
@@ -106,30 +92,30 @@ juce::AudioProcessorValueTreeState::ParameterLayout SiblingTestHost::createParam
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (makeChoice (siblingIds::filterType, { "Butterworth", "Linkwitz-Riley", "Chebyshev I", "Chebyshev II", "Elliptic", "Bessel", "Legendre", "Gaussian" }, 1));
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { siblingIds::filterSlope, 1 }, siblingIds::filterSlope, lowestSlope, highestSlope, 4));
-    layout.add (makeChoice (siblingIds::effect, { "Crush", "Chorus", "Reverb" }, 0));
-    layout.add (makeFloat (siblingIds::mix, { 0.0f, 1.0f, 0.01f }, 1.0f, qm::percentToText));
-    layout.add (makeFloat (siblingIds::amount, { 0.0f, 1.0f }, 0.5f, qm::percentToText));
+    layout.add (makeChoice (ids::filterType, { "Butterworth", "Linkwitz-Riley", "Chebyshev I", "Chebyshev II", "Elliptic", "Bessel", "Legendre", "Gaussian" }, 1));
+    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ids::filterSlope, 1 }, ids::filterSlope, lowestSlope, highestSlope, 4));
+    layout.add (makeChoice (ids::effect, { "Crush", "Chorus", "Reverb" }, 0));
+    layout.add (makeFloat (ids::mix, { 0.0f, 1.0f, 0.01f }, 1.0f, qm::percentToText));
+    layout.add (makeFloat (ids::amount, { 0.0f, 1.0f }, 0.5f, qm::percentToText));
 
     for (int band = 1; band <= bandCount; ++band)
     {
-        layout.add (makeFloat (siblingIds::drive (band), { -driveLimitDb, driveLimitDb, driveStepDb }, 0.0f, qm::gainDbToText));
+        layout.add (makeFloat (ids::drive (band), { -mw::ui::driveLimitDb, mw::ui::driveLimitDb, driveStepDb }, 0.0f, qm::gainDbToText));
         // The band level of the product: 0 dB at the middle, minus infinity at the bottom.
         layout.add (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { siblingIds::level (band), 1 },
-            siblingIds::level (band),
+            juce::ParameterID { ids::level (band), 1 },
+            ids::level (band),
             juce::NormalisableRange<float> { qm::bandLevelMinDb, qm::bandLevelMaxDb, qm::bandLevelFrom0To1, qm::bandLevelTo0To1, qm::bandLevelSnapToLegal },
             0.0f,
             juce::AudioProcessorValueTreeStateParameterAttributes()
                 .withStringFromValueFunction (qm::levelDbToText)
                 .withValueFromStringFunction (qm::levelDbFromText)));
-        layout.add (makeSwitch (siblingIds::routing (band), true));
-        layout.add (makeChoice (siblingIds::routingChoice (band), { "M", "S", "M+S" }, 0));
+        layout.add (makeSwitch (ids::routing (band), true));
+        layout.add (makeChoice (ids::routingChoice (band), { "M", "S", "M+S" }, 0));
     }
 
     for (int section = 1; section <= sectionCount; ++section)
-        layout.add (makeSwitch (siblingIds::sectionOn (section), section == 1));
+        layout.add (makeSwitch (ids::sectionOn (section), section == 1));
 
     addFrequencyDisplayParameters (layout);
     return layout;
@@ -184,7 +170,7 @@ void SiblingTestHost::expandLevelViewToFit()
 
     for (int band = 1; band <= bandCount; ++band)
     {
-        auto& p = parameter (siblingIds::level (band));
+        auto& p = parameter (ids::level (band));
         highest = std::max (highest, p.convertFrom0to1 (p.getValue()));
     }
 

@@ -5,6 +5,8 @@
 #include "LevelViewPreferences.h"
 #include "PresetManager.h"
 #include "ProductHost.h"
+#include "sibling/SiblingCallbacks.h"
+#include "sibling/SiblingParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,42 +16,11 @@
 
 namespace kelo::testing
 {
-/** Parameter IDs of the sibling host. Bands and sections count from 1, as in the product's IDs. */
-namespace siblingIds
-{
-    inline constexpr const char* filterType = "Filter Type";
-    inline constexpr const char* filterSlope = "Filter Slope";
-    inline constexpr const char* effect = "Effect";
-    inline constexpr const char* mix = "Mix";
-    inline constexpr const char* amount = "Amount";
-
-    juce::String drive (int band);
-    juce::String level (int band);
-    /** The routing switch of a band: off routes before the saturation. */
-    juce::String routing (int band);
-    /** M, S or both for a band. */
-    juce::String routingChoice (int band);
-    /** The on switch of effect section 1 to 3. */
-    juce::String sectionOn (int section);
-
-    // The frequency display's parameters.
-    inline constexpr const char* filterOrder = "Filter Order";
-    inline constexpr const char* bypass = "Bypass";
-    inline constexpr const char* monoBelow = "Mono Below";
-    inline constexpr const char* sourceMonoBelow = "Source Mono Below";
-    /** Band edge 1 to 5: "Freq 1" to "Freq 5". */
-    juce::String edge (int edge);
-    juce::String bandDrive (int band);
-    juce::String bandLevel (int band);
-    juce::String bandSolo (int band);
-    juce::String bandMute (int band);
-    juce::String bandBypass (int band);
-} // namespace siblingIds
-
 /** A processor that stands in for the sibling product when its widgets are tested or drawn: a
-    `ProductHost` with its own parameter tree (the parameters the sibling widgets bind to), an edit
-    history, a level view a test sets, two scope buffers and two peak meters a test fills, and a
-    clip indicator a test raises. It processes no audio: the output is silent.
+    `ProductHost` with its own parameter tree (the parameters the sibling widgets bind to, named by
+    `mw::ui::siblingIds`), an edit history, a level view a test sets, two scope buffers and two peak
+    meters a test fills, and a clip indicator a test raises. It processes no audio: the output is
+    silent.
 
     Its preset manager has no factory presets and keeps user presets in a scratch folder; its
     preferences live in a scratch file. Neither touches the user's folders. Message thread only,
@@ -120,7 +91,7 @@ private:
     qm::ScopeBuffer inputScope, outputScope;
     qm::PeakMeter inputPeaks, outputPeaks;
     std::atomic<bool> clipped { false };
-    int levelViewDb = 12;
+    int levelViewDb = mw::ui::fallbackLevelViewDb;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SiblingTestHost)
 };
