@@ -292,8 +292,9 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
 
     // Offline, nothing is heard as it is rendered, so the render waits for the linear-phase design
-    // of a frequency change instead of running ahead of the design thread.
-    if (isNonRealtime())
+    // of a frequency change instead of running ahead of the design thread. The standard crossover
+    // needs no design; one that is asked for the linear phase gets it before the switch.
+    if (isNonRealtime() && (requestedCrossoverHQ || crossoverLinearPhaseActive()))
         crossover.designCurrentFrequencies();
 
     // Nothing has been heard since the host prepared or reset the processor, so a changed quality
