@@ -173,9 +173,12 @@ int QuillCrossover::linearPhaseLatency (double rate) noexcept
 
 void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3)
 {
-    // From here until the end, the design thread does not touch this crossover.
+    // From here until the end, the design thread does not touch this crossover, and no other thread
+    // designs for it.
     if (designThread != nullptr)
         designThread->removeTimeSliceClient (this);
+
+    const juce::ScopedLock designScope (designLock);
 
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : defaultSampleRate;
 
@@ -238,7 +241,8 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
 
     designLinearPhase (0, splitHz[0], splitHz[1], splitHz[2]);
     activeBank.store (0);
-    bankPending.store (false);
+    takeOverAtOnce.store (false);
+    spareBank.store (spareFree);
 
     prepared = true;
     reset();
@@ -247,19 +251,24 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
         designThread->addTimeSliceClient (this);
 }
 
-void QuillCrossover::setFrequencies (float f1, float f2, float f3)
+QuillCrossover::SplitFrequencies QuillCrossover::clampSplits (float f1, float f2, float f3) const noexcept
 {
     const auto hi = static_cast<float> (highestSplitRatio * sampleRate);
     const auto clampSplit = [hi] (float f)
     { return ! (f >= lowestSplitHz) ? lowestSplitHz : std::min (f, hi); };
 
-    float next[numSplits] { clampSplit (f1), clampSplit (f2), clampSplit (f3) };
-    next[1] = std::max (next[0], next[1]);
-    next[2] = std::max (next[1], next[2]);
+    SplitFrequencies result { clampSplit (f1), clampSplit (f2), clampSplit (f3) };
+    result[1] = std::max (result[0], result[1]);
+    result[2] = std::max (result[1], result[2]);
+    return result;
+}
 
+void QuillCrossover::setFrequencies (float f1, float f2, float f3)
+{
+    const auto next = clampSplits (f1, f2, f3);
     bool changed = false;
 
-    for (int i = 0; i < numSplits; ++i)
+    for (size_t i = 0; i < numSplits; ++i)
     {
         changed = changed || ! (next[i] == splitHz[i]);
         splitHz[i] = next[i];
@@ -576,7 +585,17 @@ int QuillCrossover::useTimeSlice()
     constexpr int writingMs = 1;
     constexpr int idleMs = 15;
 
-    if (! prepared || bankPending.load())
+    if (! prepared || spareBank.load() != spareFree)
+        return waitingMs;
+
+    // Another thread is designing for this crossover: look again once it is likely done.
+    const juce::ScopedTryLock designScope (designLock);
+
+    if (! designScope.isLocked())
+        return writingMs;
+
+    // That thread may have left a design waiting.
+    if (spareBank.load() != spareFree)
         return waitingMs;
 
     const auto sequence = requestSeq.load();
@@ -605,8 +624,69 @@ int QuillCrossover::useTimeSlice()
     for (int i = 0; i < numSplits; ++i)
         designedHz[i].store (requested[i]);
 
-    bankPending.store (true);
+    takeOverAtOnce.store (false);
+    spareBank.store (sparePending);
     return waitingMs;
+}
+
+void QuillCrossover::designRestoredFrequencies (float f1, float f2, float f3)
+{
+    const juce::ScopedLock designScope (designLock);
+
+    if (prepared)
+        designIntoSpareBank (clampSplits (f1, f2, f3), true);
+}
+
+void QuillCrossover::designCurrentFrequencies()
+{
+    const juce::ScopedLock designScope (designLock);
+
+    if (prepared)
+        designIntoSpareBank ({ splitHz[0], splitHz[1], splitHz[2] }, false);
+}
+
+void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool atOnce)
+{
+    // Takes a waiting design back before the audio thread starts on it. One that the audio thread
+    // has started on is taken over within the block it is running, which never waits for anything.
+    bool waiting = false;
+
+    for (;;)
+    {
+        auto expected = static_cast<int> (sparePending);
+
+        if (spareBank.compare_exchange_strong (expected, spareFree))
+        {
+            waiting = true;
+            break;
+        }
+
+        if (expected == spareFree)
+            break;
+
+        juce::Thread::yield();
+    }
+
+    bool designed = true;
+
+    for (size_t i = 0; i < numSplits; ++i)
+        designed = designed && hz[i] == designedHz[i].load();
+
+    if (designed && ! waiting)
+        return; // The active bank has them.
+
+    if (! designed)
+    {
+        designLinearPhase (1 - activeBank.load(), hz[0], hz[1], hz[2]);
+
+        for (size_t i = 0; i < numSplits; ++i)
+            designedHz[i].store (hz[i]);
+    }
+
+    // A waiting design of the same frequencies keeps its own way of being taken over unless this
+    // one asks for at once.
+    takeOverAtOnce.store (atOnce || (designed && takeOverAtOnce.load()));
+    spareBank.store (sparePending);
 }
 
 } // namespace qm

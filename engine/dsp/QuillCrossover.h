@@ -26,10 +26,14 @@ class CrossoverDesignThread;
     and of the input delayed by the FIR centre, so they always sum to the input delayed by
     firLatency + blockSize samples, whatever the filters are. New filters are designed on the
     process-wide CrossoverDesignThread into a spare coefficient bank and crossfaded in over one
-    block by the audio thread, which never waits for the design thread.
+    block by the audio thread, which never waits for the design thread while the host runs in real
+    time. A restored state brings its own design (designRestoredFrequencies), which the next block
+    takes over at once; an offline render designs what it needs before it goes on
+    (designCurrentFrequencies), so that it never runs ahead of the design thread.
 
-    prepare, the constructor and the destructor run on the message thread; process, setFrequencies,
-    setLinearPhase and reset on the audio thread. Only prepare allocates.
+    prepare, the constructor, the destructor and designRestoredFrequencies run on the message
+    thread; process, setFrequencies, setLinearPhase, reset and designCurrentFrequencies on the audio
+    thread. prepare and the two design calls allocate.
 */
 class QuillCrossover : public juce::TimeSliceClient
 {
@@ -114,6 +118,21 @@ public:
     /** Splits two input channels into the first two channels of four band buffers. In
         linear-phase mode any number of samples per call gives the same output. */
     void process (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
+
+    /** For a restored state: designs the linear-phase filters for these frequencies (clamped and
+        ordered as setFrequencies does) on the calling thread, unless the active or the waiting
+        design already has them, and hands them to the audio thread, whose next linear-phase block
+        takes them over at once, without the crossfade: a new state starts with its own filters,
+        as after prepare. A design still waiting for takeover is replaced. Does nothing before
+        prepare. Any thread but the audio thread; allocates, and may wait for the design thread
+        and for a block in progress. */
+    void designRestoredFrequencies (float f1, float f2, float f3);
+
+    /** For an offline render: designs the frequencies last given to setFrequencies on the calling
+        thread unless the active or the waiting design already has them; the next linear-phase
+        block crossfades to them as to any change. Audio thread, and only while the host does not
+        render in real time: it allocates and may wait for the design thread. */
+    void designCurrentFrequencies();
 
     /** Called on the design thread: designs a published frequency change into the spare bank.
         Returns the milliseconds until it wants to be called again. */
@@ -222,6 +241,16 @@ private:
     void setBandSections (int band, const Biquad* sections, int count);
     void processMinimumPhase (const float* input, int channel, juce::AudioBuffer<float>* bands, int numSamples);
 
+    using SplitFrequencies = std::array<float, numSplits>;
+
+    /** The frequencies as setFrequencies keeps them: clamped to 10 Hz .. 0.49 x sample rate and
+        ascending. */
+    SplitFrequencies clampSplits (float f1, float f2, float f3) const noexcept;
+    /** Designs into the spare bank on a thread other than the design thread, under designLock,
+        unless the newest design already has these frequencies; atOnce marks the design for a
+        takeover without crossfade. */
+    void designIntoSpareBank (const SplitFrequencies& hz, bool atOnce);
+
     void designLinearPhase (int bank, float f1, float f2, float f3);
     void processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
     void processLinearPhaseBlock();
@@ -258,11 +287,31 @@ private:
     ChannelAccumulators accumulators, pendingAccumulators;
     std::vector<float> designSpectrum, designTaps;
 
+    /** Who may use the bank that the audio thread does not use: the designers while it is free,
+        the audio thread once it holds a finished design. */
+    enum SpareBank : int
+    {
+        /** The designers': the design thread, or designRestoredFrequencies and
+            designCurrentFrequencies, one at a time under designLock. */
+        spareFree,
+        /** Holds a finished design that the next linear-phase block takes over. */
+        sparePending,
+        /** The audio thread is taking it over in the block it is running. */
+        spareTakingOver
+    };
+
     std::atomic<int> activeBank { 0 };
-    std::atomic<bool> bankPending { false };
+    std::atomic<int> spareBank { spareFree };
+    /** The waiting design replaces the active one at once instead of crossfading: written before
+        the spare bank becomes pending. */
+    std::atomic<bool> takeOverAtOnce { false };
     std::atomic<float> requestedHz[numSplits];
     std::atomic<int> requestSeq { 0 };
+    /** The frequencies of the newest design, waiting or active. */
     std::atomic<float> designedHz[numSplits];
+    /** Held by whoever designs: the design buffers and transforms, the spare bank while it is free
+        and designedHz are theirs. The audio thread takes it only while the host renders offline. */
+    juce::CriticalSection designLock;
 
     std::shared_ptr<CrossoverDesignThread> designThread;
 

@@ -618,7 +618,11 @@ void QuillCrossover::processLinearPhaseBlock()
     const auto B = static_cast<int> (blockSize);
     const auto N = fftSize;
 
-    const auto pending = bankPending.load();
+    // A waiting design is claimed for this block; from now until the end of the block no designer
+    // touches it.
+    auto expected = static_cast<int> (sparePending);
+    const auto pending = spareBank.compare_exchange_strong (expected, spareTakingOver);
+    const auto atOnce = pending && takeOverAtOnce.load();
     const auto bank = activeBank.load();
 
     for (int c = 0; c < numChannels; ++c)
@@ -627,12 +631,15 @@ void QuillCrossover::processLinearPhaseBlock()
                       inputSpectra.data() + (c * numPartitions + spectrumPos) * spectrumSize);
     }
 
-    convolvePartitions (bank, accumulators);
+    // A restored state's design takes over at once. The output of an FIR depends only on its input
+    // and its taps, so from this block on the crossover sounds exactly as if it had always had the
+    // new filters.
+    convolvePartitions (atOnce ? 1 - bank : bank, accumulators);
 
     // Takeover: one block that moves linearly from the old filters to the new ones and ends fully
     // on the new ones. Each band stays a difference of filter outputs, so the band sum is the
     // delayed input throughout.
-    if (pending)
+    if (pending && ! atOnce)
     {
         convolvePartitions (1 - bank, pendingAccumulators);
 
@@ -686,7 +693,7 @@ void QuillCrossover::processLinearPhaseBlock()
     if (pending)
     {
         activeBank.store (1 - bank);
-        bankPending.store (false);
+        spareBank.store (spareFree);
     }
 }
 

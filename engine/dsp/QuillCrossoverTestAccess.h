@@ -26,11 +26,14 @@ struct QuillCrossoverTestAccess
 
     static int requestSeq (const QuillCrossover& x) { return x.requestSeq.load(); }
     static void setRequestSeq (QuillCrossover& x, int value) { x.requestSeq.store (value); }
-    static bool bankPending (const QuillCrossover& x) { return x.bankPending.load(); }
+    /** A finished design waits for the audio thread. */
+    static bool bankPending (const QuillCrossover& x) { return x.spareBank.load() == QuillCrossover::sparePending; }
+    static bool takeOverAtOnce (const QuillCrossover& x) { return x.takeOverAtOnce.load(); }
     static int activeBank (const QuillCrossover& x) { return x.activeBank.load(); }
     static double sampleRate (const QuillCrossover& x) { return x.sampleRate; }
     static int numPartitions (const QuillCrossover& x) { return x.numPartitions; }
     static CrossoverDesignThread* designThread (const QuillCrossover& x) { return x.designThread.get(); }
+    static juce::CriticalSection& designLock (QuillCrossover& x) { return x.designLock; }
 
     /** Takes the crossover off its design thread so that a test may call useTimeSlice itself. */
     static void unregister (QuillCrossover& x) { x.designThread->removeTimeSliceClient (&x); }
@@ -39,7 +42,8 @@ struct QuillCrossoverTestAccess
     static void designSpareBank (QuillCrossover& x, float f1, float f2, float f3)
     {
         x.designLinearPhase (1 - x.activeBank.load(), f1, f2, f3);
-        x.bankPending.store (true);
+        x.takeOverAtOnce.store (false);
+        x.spareBank.store (QuillCrossover::sparePending);
     }
 };
 } // namespace qm

@@ -1,6 +1,7 @@
 // The processor's audio path: the parameter poll and dispatch, block processing in chunks, the dry
 // delay, the faded quality switch, the bypass crossfade and the analysis feeds. Everything here
-// except prepareToPlay and the sizing helpers runs on the audio thread: no lock, no allocation.
+// except prepareToPlay and the sizing helpers runs on the audio thread: no lock, no allocation
+// while the host renders in real time.
 
 #include "QuillmontAudioProcessor.h"
 #include "RingCopy.h"
@@ -289,6 +290,12 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (numChannels < 2)
         return;
+
+    // Offline, nothing is heard as it is rendered, so the render waits for the linear-phase design
+    // of a frequency change instead of running ahead of the design thread. The standard crossover
+    // needs no design; one that is asked for the linear phase gets it before the switch.
+    if (isNonRealtime() && (requestedCrossoverHQ || crossoverLinearPhaseActive()))
+        crossover.designCurrentFrequencies();
 
     // Nothing has been heard since the host prepared or reset the processor, so a changed quality
     // request needs no fade: it applies the way prepareToPlay applies it.

@@ -133,6 +133,13 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     parameters.replaceState (state);
 
+    // The linear-phase filters of the restored frequencies are designed here and now, so that the
+    // first block the host renders after the restore uses them, however fast it renders. The
+    // audio thread's next poll finds the same frequencies and leaves the design alone.
+    crossover.designRestoredFrequencies (rawValues[static_cast<size_t> (qm::crossoverFirstIndex)]->load(),
+                                         rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 1)]->load(),
+                                         rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 2)]->load());
+
     // Before any audio since the host prepared or reset the processor, the restored quality modes
     // take effect at once with the next block (see processBlock); the host learns their latency
     // now, before it starts to play.

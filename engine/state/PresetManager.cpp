@@ -259,10 +259,27 @@ bool PresetManager::stepPreset (int delta)
 
     // Computed wide so that no delta can overflow before the clamp.
     const juce::int64 index = names.indexOf (currentName);
-    const juce::int64 target = index >= 0 ? index + delta
-                                          : (delta > 0 ? delta - 1 : count + juce::int64 { delta });
+    const juce::int64 first = index >= 0 ? index + delta
+                                         : (delta > 0 ? delta - 1 : count + juce::int64 { delta });
 
-    return loadPresetAsOneEdit (names[static_cast<int> (juce::jlimit (juce::int64 {}, juce::int64 { count - 1 }, target))]);
+    // A preset that does not load (a damaged or vanished file) is skipped: the step goes on in the
+    // same direction to the next one that loads and stops at the end of the list, where nothing
+    // changes when none did.
+    const juce::int64 direction = delta > 0 ? 1 : -1;
+    auto& history = host.getEditHistory();
+    history.beginGesture();
+    bool loaded = false;
+
+    for (auto target = juce::jlimit (juce::int64 {}, juce::int64 { count - 1 }, first); target >= 0 && target < count; target += direction)
+    {
+        loaded = loadPreset (names[static_cast<int> (target)]);
+
+        if (loaded || delta == 0)
+            break;
+    }
+
+    history.endGesture();
+    return loaded;
 }
 
 bool PresetManager::savePreset (const juce::String& name)

@@ -72,7 +72,9 @@ public:
     bool loadPresetAsOneEdit (const juce::String& name);
     /** Loads the next (+1) or previous (-1) preset of getAllPresetNames as one undo step. Stepping
         does not wrap: at either end the end preset loads again. From a name not in the list, +1 goes
-        to the first preset and -1 to the last. */
+        to the first preset and -1 to the last. A preset that fails to load is skipped and the step
+        goes on in the same direction; when none up to the end of the list loads, nothing changes
+        and the result is false. */
     bool stepPreset (int delta);
     /** Saves the current parameters under the trimmed, file-legal form of the name, replacing a user
         file of that name. Factory names and names with nothing legal left are refused. */

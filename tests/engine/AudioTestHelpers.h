@@ -73,6 +73,19 @@ inline void setBusySettings (QuillmontAudioProcessor& processor)
     setParameter (processor, ids::outputGain, -1.0f);
 }
 
+/** The host state of a processor with the linear-phase crossover and the given middle crossover
+    frequency, everything else at its default. */
+inline juce::MemoryBlock linearPhaseState (float crossover2Hz)
+{
+    QuillmontAudioProcessor source;
+    setParameter (source, qm::ParameterIds::crossoverHQ, 1.0f);
+    setParameter (source, qm::ParameterIds::crossover[1], crossover2Hz);
+
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    return state;
+}
+
 /** Deterministic stereo noise with independent channels. */
 inline juce::AudioBuffer<float> makeNoise (int numSamples, int seed, float amplitude = 0.5f)
 {

@@ -560,6 +560,97 @@ TEST_F (PresetManagerTest, SteppingRunsOnIntoTheUserPresets)
 }
 
 //==============================================================================
+// User presets A, B and C, each a valid preset (a different "Width 2" in each), a file of text or an
+// empty file. A step skips the files that do not load and goes on in its direction; at the end of
+// the list it stops, and when nothing loaded nothing changed.
+struct DamagedStepCase
+{
+    const char* name;
+    /** One letter per preset A, B, C: v valid, t text that is no preset, e empty file. */
+    const char* files;
+    const char* start;
+    int delta;
+    /** The preset loaded by the step, or nullptr when the step loads nothing. */
+    const char* expected;
+};
+
+void PrintTo (const DamagedStepCase& step, std::ostream* os)
+{
+    *os << step.name;
+}
+
+class PresetSteppingOverDamagedFiles : public PresetManagerTest, public ::testing::WithParamInterface<DamagedStepCase>
+{
+};
+
+TEST_P (PresetSteppingOverDamagedFiles, SkipsThemInTheSameDirection)
+{
+    const auto& step = GetParam();
+    const char* const names[] { "A", "B", "C" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto kind = step.files[i];
+
+        // replaceWithData deletes a file rather than leave it empty.
+        if (kind == 'e')
+            ASSERT_TRUE (presetFile (names[i]).create().wasOk());
+        else
+            ASSERT_TRUE (writeUserPreset (names[i], kind == 'v' ? presetBlobWith ("Width 2", 0.1f * static_cast<float> (i + 1)) : juce::MemoryBlock ("not a preset", 12)));
+    }
+
+    ASSERT_EQ (manager.getUserPresetNames(), juce::StringArray (names, 3));
+
+    // Start from a state that none of the presets has, under the starting name.
+    setPlain ("Width 2", 0.9f);
+    manager.currentName = step.start;
+    const auto before = snapshot();
+    const auto count = manager.changeCount;
+    auto& history = processor.getEditHistory();
+    history.clear();
+
+    const auto loaded = manager.stepPreset (step.delta);
+
+    if (step.expected == nullptr)
+    {
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (manager.currentName, step.start);
+        EXPECT_EQ (manager.changeCount, count);
+        EXPECT_EQ (snapshot(), before);
+        EXPECT_EQ (history.getUndoCount(), 0u);
+        return;
+    }
+
+    ASSERT_TRUE (loaded);
+    EXPECT_EQ (manager.currentName, step.expected);
+    EXPECT_EQ (manager.changeCount, count + 1) << "only the preset that loaded counts";
+    EXPECT_EQ (history.getUndoCount(), 1u) << "the whole step is one undo step";
+
+    const auto index = juce::StringArray (names, 3).indexOf (step.expected);
+
+    if (index >= 0)
+    {
+        EXPECT_NEAR (plain ("Width 2"), 0.1f * static_cast<float> (index + 1), 1.0e-6f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    UserFolder,
+    PresetSteppingOverDamagedFiles,
+    ::testing::Values (DamagedStepCase { "NextOverDamagedMiddle", "vtv", "A", 1, "C" },
+                       DamagedStepCase { "PreviousOverDamagedMiddle", "vtv", "C", -1, "A" },
+                       DamagedStepCase { "NextOverEmptyMiddle", "vev", "A", 1, "C" },
+                       DamagedStepCase { "NextOverDamagedFirst", "tvv", "Mono Check", 1, "B" },
+                       DamagedStepCase { "PreviousOverDamagedFirstIntoFactory", "tvv", "B", -1, "Mono Check" },
+                       DamagedStepCase { "NextOntoDamagedLastLoadsNothing", "vvt", "B", 1, nullptr },
+                       DamagedStepCase { "PreviousFromUnknownSkipsDamagedLast", "vvt", "Gone", -1, "B" },
+                       DamagedStepCase { "NextWithEveryFileDamagedLoadsNothing", "tet", "Mono Check", 1, nullptr },
+                       DamagedStepCase { "PreviousWithEveryFileDamagedReachesFactory", "tet", "Gone", -1, "Mono Check" },
+                       DamagedStepCase { "NextOnDamagedLastEndLoadsNothing", "vvt", "C", 1, nullptr }),
+    [] (const auto& caseInfo)
+    { return std::string (caseInfo.param.name); });
+
+//==============================================================================
 TEST_F (PresetManagerTest, ALoadIsOneUndoStepOnlyWhenItChangesSomething)
 {
     auto& history = processor.getEditHistory();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace
@@ -65,6 +66,22 @@ TEST (DesignTimeSlice, AnswersEveryCaseOfThePoll)
     EXPECT_FALSE (Access::bankPending (crossover));
 
     Access::setRequestSeq (crossover, sequence);
+
+    {
+        // Another thread designing for the crossover (a restore) holds the design lock.
+        juce::WaitableEvent locked, release;
+        std::thread designer ([&]
+                              {
+                                  const juce::ScopedLock lock (Access::designLock (crossover));
+                                  locked.signal();
+                                  release.wait(); });
+        locked.wait();
+        EXPECT_EQ (crossover.useTimeSlice(), 1) << "another thread is designing";
+        EXPECT_FALSE (Access::bankPending (crossover));
+        release.signal();
+        designer.join();
+    }
+
     EXPECT_EQ (crossover.useTimeSlice(), 5) << "designed";
     EXPECT_TRUE (Access::bankPending (crossover));
     EXPECT_EQ (Access::designedHz (crossover), triple (300, 1000, 5000));
@@ -282,3 +299,137 @@ TEST (ThreadedLinearPhaseCrossover, LaterChangeIsDesignedAfterTakeover)
     }
 }
 } // namespace
+
+//==============================================================================
+// A restored state's design, made on the restoring thread: whatever design waited before, the first
+// block completed after the restore uses the restored filters alone, so from its output on the
+// crossover sounds exactly like one prepared with them (an FIR's output depends only on its input
+// and its taps); everything before is the old crossover's.
+struct RestoreCase
+{
+    const char* name;
+    /** The frequencies of a design waiting for takeover when the restore comes, if any. */
+    std::optional<std::array<float, 3>> waiting;
+};
+
+void PrintTo (const RestoreCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+struct RestoredDesign : public ::testing::TestWithParam<RestoreCase>
+{
+};
+
+TEST_P (RestoredDesign, IsTakenOverAtOnceByTheNextBlock)
+{
+    const auto restored = triple (300, 1500, 6500);
+    QuillCrossover crossover, oldSplits, newSplits;
+    crossover.prepare (48000.0, 200, 1000, 5000);
+    oldSplits.prepare (48000.0, 200, 1000, 5000);
+    newSplits.prepare (48000.0, restored[0], restored[1], restored[2]);
+    Access::unregister (crossover);
+
+    for (auto* x : { &crossover, &oldSplits, &newSplits })
+        x->setLinearPhase (true);
+
+    // Calls of 100 samples, so that the restore lands inside a block of 256.
+    constexpr int callLength = 100, restoreAfterCalls = 25, numCalls = 60;
+    const auto signal = noise (numCalls * callLength, 21);
+    const auto split = static_cast<std::ptrdiff_t> (restoreAfterCalls * callLength);
+    const std::vector<float> first (signal.begin(), signal.begin() + split), rest (signal.begin() + split, signal.end());
+
+    const auto before = qm::testing::runCrossover (crossover, first, callLength);
+
+    if (const auto& waiting = GetParam().waiting)
+    {
+        Access::designSpareBank (crossover, (*waiting)[0], (*waiting)[1], (*waiting)[2]);
+        ASSERT_TRUE (Access::bankPending (crossover));
+    }
+
+    crossover.designRestoredFrequencies (restored[0], restored[1], restored[2]);
+    EXPECT_TRUE (Access::bankPending (crossover));
+    EXPECT_TRUE (Access::takeOverAtOnce (crossover));
+    EXPECT_EQ (Access::designedHz (crossover), restored);
+    EXPECT_EQ (Access::activeBank (crossover), 0);
+
+    // The processor's next poll hands the same frequencies to the audio side.
+    crossover.setFrequencies (restored[0], restored[1], restored[2]);
+    const auto after = qm::testing::runCrossover (crossover, rest, callLength);
+    EXPECT_FALSE (Access::bankPending (crossover));
+    EXPECT_EQ (Access::activeBank (crossover), 1);
+    EXPECT_EQ (crossover.useTimeSlice(), 15) << "nothing left to design";
+
+    const auto oldOutput = qm::testing::runCrossover (oldSplits, signal, callLength);
+    const auto newOutput = qm::testing::runCrossover (newSplits, signal, callLength);
+
+    // Sample 2500 lies in the block of samples 2304 to 2559, whose output starts at 2560.
+    constexpr size_t takeover = 2560;
+
+    for (size_t band = 0; band < 4; ++band)
+    {
+        auto output = before[band];
+        output.insert (output.end(), after[band].begin(), after[band].end());
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            ASSERT_EQ (output[i], (i < takeover ? oldOutput : newOutput)[band][i]) << "band " << band + 1 << ", sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Crossover,
+                          RestoredDesign,
+                          ::testing::Values (RestoreCase { "NothingWaiting", std::nullopt },
+                                             RestoreCase { "ReplacesAWaitingDesign", triple (250, 800, 4000) },
+                                             RestoreCase { "WaitingDesignOfTheSameFrequencies", triple (300, 1500, 6500) }),
+                          [] (const auto& caseInfo)
+                          { return std::string (caseInfo.param.name); });
+
+TEST (RestoredDesign, IsMadeOnlyWhenItChangesSomething)
+{
+    QuillCrossover unprepared;
+    unprepared.designRestoredFrequencies (300, 1500, 6500);
+    EXPECT_EQ (Access::designedHz (unprepared), triple (-1, -1, -1)) << "prepare designs for itself";
+    EXPECT_FALSE (Access::bankPending (unprepared));
+
+    QuillCrossover crossover;
+    crossover.prepare (48000.0, 300, 1500, 6500);
+    Access::unregister (crossover);
+
+    crossover.designRestoredFrequencies (300, 1500, 6500);
+    EXPECT_FALSE (Access::bankPending (crossover)) << "the active filters are the restored ones";
+
+    // Frequencies out of range are designed as setFrequencies keeps them, so the poll that follows
+    // the restore finds them designed.
+    crossover.designRestoredFrequencies (5, 30000, 20);
+    crossover.setFrequencies (5, 30000, 20);
+    EXPECT_EQ (Access::designedHz (crossover), Access::splitHz (crossover));
+    EXPECT_EQ (Access::designedHz (crossover), triple (10, 23520, 23520));
+    EXPECT_EQ (crossover.useTimeSlice(), 5) << "the design waits for takeover, none follows";
+    EXPECT_TRUE (Access::takeOverAtOnce (crossover));
+}
+
+// An offline render designs a frequency change itself: the design is there for the next block,
+// which crossfades to it as to any change.
+TEST (OfflineDesign, DesignsTheCurrentFrequenciesForACrossfade)
+{
+    QuillCrossover crossover;
+    crossover.prepare (48000.0, 200, 1000, 5000);
+    Access::unregister (crossover);
+
+    crossover.designCurrentFrequencies();
+    EXPECT_FALSE (Access::bankPending (crossover)) << "nothing changed";
+
+    crossover.setFrequencies (300, 1000, 5000);
+    crossover.designCurrentFrequencies();
+    EXPECT_TRUE (Access::bankPending (crossover));
+    EXPECT_FALSE (Access::takeOverAtOnce (crossover));
+    EXPECT_EQ (Access::designedHz (crossover), triple (300, 1000, 5000));
+
+    // A restored state's design of the frequencies the render asks for keeps its takeover at once.
+    crossover.designRestoredFrequencies (400, 1000, 5000);
+    crossover.setFrequencies (400, 1000, 5000);
+    crossover.designCurrentFrequencies();
+    EXPECT_TRUE (Access::bankPending (crossover));
+    EXPECT_TRUE (Access::takeOverAtOnce (crossover));
+    EXPECT_EQ (Access::designedHz (crossover), triple (400, 1000, 5000));
+}

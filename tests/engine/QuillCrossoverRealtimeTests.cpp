@@ -78,6 +78,13 @@ TEST_P (CrossoverAllocations, AudioThreadCallsAllocateNothing)
                0)
         << "takeover";
     EXPECT_FALSE (Access::bankPending (crossover));
+
+    crossover.designRestoredFrequencies (300, 1200, 7000);
+    EXPECT_EQ (allocationsDuring ([&]
+                                  { crossover.process (input, bands.data(), 2048); }),
+               0)
+        << "takeover of a restored state's design";
+    EXPECT_FALSE (Access::bankPending (crossover));
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, CrossoverAllocations, ::testing::Values (44100.0, 96000.0, 192000.0));

@@ -123,6 +123,21 @@ std::vector<Scenario> scenarios()
                             setParameter (p, ids::limiter, static_cast<float> ((block / 4) % 2));
                             setParameter (p, ids::outputGain, 12.0f);
                         } });
+    result.push_back ({ "StateRestoredBeforeAndWhilePlaying",
+                        true,
+                        false,
+                        512,
+                        busy,
+                        [] (QuillmontAudioProcessor& p, int block)
+                        {
+                            // A restore brings its own linear-phase design, which the audio thread
+                            // takes over at once.
+                            if (block == 0 || block == 10)
+                            {
+                                const auto state = linearPhaseState (block == 0 ? 1500.0f : 700.0f);
+                                p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                            }
+                        } });
     result.push_back ({ "HostBlocksLargerThanPrepared", true, true, 4096, busy, noChange });
     result.push_back ({ "SingleSampleBlocks", true, true, 1, busy, noChange });
 
