@@ -45,7 +45,8 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        qmtest::pumpMessages (50);
+        // The closed boxes delete themselves through posted calls.
+        testsupport::flushMessageLoop();
     }
 
     QuillmontContent& content() { return *editor->getQuillmontContent(); }
