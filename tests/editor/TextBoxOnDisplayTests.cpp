@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        qmtest::pumpMessages (50);
+        testsupport::flushMessageLoop();
     }
 
     QuillmontContent& content() { return *editor->getQuillmontContent(); }
