@@ -3,6 +3,7 @@
 #include "DrawingHelpers.h"
 #include "LockMenuRow.h"
 #include "MakerWordmark.h"
+#include "Palette.h"
 #include "PresetMenu.h"
 #include "PresetSaveDialog.h"
 #include "QuillmontAudioProcessor.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-const juce::Colour headerButtonColour { 0xff151a22 };
+using mw::ui::Palette;
 
 const juce::String productNameStart { "Quill" };
 const juce::String familyWord { "Mont" };
@@ -50,10 +51,10 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
     bypassButton.setClickingTogglesState (true);
-    bypassButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
-    bypassButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe8b04b));
-    bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffc9d1dc));
-    bypassButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff0d1015));
+    bypassButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
+    bypassButton.setColour (juce::TextButton::buttonOnColourId, Palette::amber);
+    bypassButton.setColour (juce::TextButton::textColourOffId, Palette::labelText);
+    bypassButton.setColour (juce::TextButton::textColourOnId, Palette::windowBackground);
     bypassButton.setTitle ("Bypass");
     // Reachable by Tab, but a click leaves the focus where it was: the focus ring belongs to
     // keyboard navigation only.
@@ -63,12 +64,12 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
 
     optionsButton.setButtonText ("Options");
     optionsButton.setTitle ("Options");
-    optionsButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    optionsButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
     optionsButton.onClick = std::move (onOptions);
     addAndMakeVisible (optionsButton);
 
-    undoButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
-    redoButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    undoButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
+    redoButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
     undoButton.setTitle ("Undo");
     redoButton.setTitle ("Redo");
     undoButton.setTooltip ("Undo (Ctrl+Z)");
@@ -85,7 +86,7 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     historyChanged();
 
     for (auto* button : std::initializer_list<juce::Button*> { &previousButton, &presetNameButton, &nextButton, &lockMenuButton })
-        button->setColour (juce::TextButton::buttonColourId, headerButtonColour);
+        button->setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
 
     previousButton.setTitle ("Previous preset");
     nextButton.setTitle ("Next preset");
@@ -475,30 +476,30 @@ void QuillmontContent::paint (juce::Graphics& g)
 {
     constexpr float contentW = static_cast<float> (contentWidth);
 
-    g.fillAll (juce::Colour (0xff12161d));
+    g.fillAll (Palette::contentBackground);
 
-    g.setColour (juce::Colour (0xff0d1015));
+    g.setColour (Palette::windowBackground);
     g.fillRect (0, 0, contentWidth, headerHeight);
-    g.setColour (juce::Colour (0xff1e2530));
+    g.setColour (Palette::headerLine);
     g.fillRect (0.0f, 51.0f, contentW, 1.0f);
-    g.setColour (juce::Colour (0xff7fd6ee));
+    g.setColour (Palette::cyan);
     g.fillRect (0, 0, contentWidth, 3);
 
     const auto nameFont = mw::ui::makeSansFont (22.0f, mw::ui::sansSemiBoldWeight);
     const auto w1 = nameFont.getStringWidthFloat (productNameStart);
     g.setFont (nameFont);
-    g.setColour (juce::Colour (0xffeef2f6));
+    g.setColour (Palette::brightText);
     g.drawText (productNameStart, juce::Rectangle<float> (16.0f, 0.0f, w1 + 2.0f, 52.0f), juce::Justification::centredLeft, false);
-    g.setColour (juce::Colour (0xff7fd6ee));
+    g.setColour (Palette::cyan);
     g.drawText (familyWord, juce::Rectangle<float> (16.0f + w1, 0.0f, 80.0f, 52.0f), juce::Justification::centredLeft, false);
 
     mw::ui::drawMakerWordmark (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
 
     const auto sw = getSubtitleWidth();
-    g.setColour (juce::Colour (0xff2c3139));
+    g.setColour (Palette::segmentOutline);
     g.drawRoundedRectangle (216.5f, 17.5f, std::max (sw - 1.0f, 0.0f), 17.0f, 9.0f, 1.0f);
     g.setFont (getSubtitleFont());
-    g.setColour (juce::Colour (0xffa3acb9));
+    g.setColour (Palette::dimText);
     g.drawText (subtitleText, juce::Rectangle<float> (216.0f, 17.0f, sw, 18.0f), juce::Justification::centred, false);
 
     mw::ui::drawDropShadow (g, controlStripBounds.toFloat());

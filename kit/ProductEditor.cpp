@@ -327,7 +327,7 @@ void ProductEditor::showAbout()
 
     const auto formatName = juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType);
 
-    const kelo::AboutPanel::Colours colours { juce::Colour (0xff1a2029), Palette::brightText, Palette::dimText, juce::Colour (0xff0b0e12), Palette::separator, Palette::steelBlue };
+    const kelo::AboutPanel::Colours colours { Palette::aboutCardFill, Palette::brightText, Palette::dimText, Palette::aboutCardEdge, Palette::separator, Palette::steelBlue };
 
     aboutPanel = std::make_unique<kelo::AboutPanel> (std::move (info), formatName, colours);
     aboutPanel->onClose = [this]
