@@ -20,7 +20,24 @@ const juce::String productNameStart { "Quill" };
 const juce::String familyWord { "Mont" };
 const juce::String subtitleText { juce::CharPointer_UTF8 ("MURKWELL FAMILY \xc2\xb7 STEREO") };
 
+// The header band, with a 1 px line along its foot and the accent line over its top 3 px.
 constexpr int headerHeight = 52;
+constexpr int headerBottomLineY = headerHeight - 1;
+constexpr int accentLineHeight = 3;
+
+// The product name, 16 px in: its first part, then the family word right after it. The first
+// part's box is 2 px wider than its text, so that its last letter is never clipped.
+constexpr float productNameX = 16.0f, productNameFontHeight = 22.0f;
+constexpr float nameStartSlack = 2.0f, familyWordWidth = 80.0f;
+
+/** The maker wordmark's box, right of the product name, and its text height. */
+const juce::Rectangle<float> wordmarkBounds { 128.0f, 13.2f, 80.0f, 26.0f };
+constexpr float wordmarkHeight = 12.0f;
+
+// The subtitle and its pill, whose outline runs half a pixel inside the subtitle's box.
+constexpr float subtitleX = 216.0f, subtitleY = 17.0f, subtitleHeight = 18.0f;
+constexpr float subtitlePillCorner = 9.0f;
+
 constexpr int bandCardY = 164, bandCardWidth = 246, bandCardHeight = 250, bandCardPitch = 254;
 const juce::Rectangle<int> controlStripBounds { 16, 60, 1008, 96 };
 
@@ -474,34 +491,37 @@ const std::map<juce::String, juce::String>& QuillmontContent::getTooltipOverride
 
 void QuillmontContent::paint (juce::Graphics& g)
 {
-    constexpr float contentW = static_cast<float> (contentWidth);
+    const auto width = static_cast<float> (contentWidth), headerBandHeight = static_cast<float> (headerHeight);
 
     g.fillAll (Palette::contentBackground);
 
     g.setColour (Palette::windowBackground);
     g.fillRect (0, 0, contentWidth, headerHeight);
     g.setColour (Palette::headerLine);
-    g.fillRect (0.0f, 51.0f, contentW, 1.0f);
+    g.fillRect (0.0f, static_cast<float> (headerBottomLineY), width, 1.0f);
     g.setColour (Palette::cyan);
-    g.fillRect (0, 0, contentWidth, 3);
+    g.fillRect (0, 0, contentWidth, accentLineHeight);
 
-    const auto nameFont = mw::ui::makeSansFont (22.0f, mw::ui::sansSemiBoldWeight);
-    const auto w1 = nameFont.getStringWidthFloat (productNameStart);
+    // The product name in bright text, its family word in the product's cyan, both centred in the
+    // header band's height.
+    const auto nameFont = mw::ui::makeSansFont (productNameFontHeight, mw::ui::sansSemiBoldWeight);
+    const auto nameStartWidth = nameFont.getStringWidthFloat (productNameStart);
     g.setFont (nameFont);
     g.setColour (Palette::brightText);
-    g.drawText (productNameStart, juce::Rectangle<float> (16.0f, 0.0f, w1 + 2.0f, 52.0f), juce::Justification::centredLeft, false);
+    g.drawText (productNameStart, juce::Rectangle<float> (productNameX, 0.0f, nameStartWidth + nameStartSlack, headerBandHeight), juce::Justification::centredLeft, false);
     g.setColour (Palette::cyan);
-    g.drawText (familyWord, juce::Rectangle<float> (16.0f + w1, 0.0f, 80.0f, 52.0f), juce::Justification::centredLeft, false);
+    g.drawText (familyWord, juce::Rectangle<float> (productNameX + nameStartWidth, 0.0f, familyWordWidth, headerBandHeight), juce::Justification::centredLeft, false);
 
-    mw::ui::drawMakerWordmark (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
+    mw::ui::drawMakerWordmark (g, wordmarkBounds, wordmarkHeight, juce::Justification::centredLeft);
 
-    const auto sw = getSubtitleWidth();
+    const auto subtitleWidth = getSubtitleWidth();
     g.setColour (Palette::segmentOutline);
-    g.drawRoundedRectangle (216.5f, 17.5f, std::max (sw - 1.0f, 0.0f), 17.0f, 9.0f, 1.0f);
+    g.drawRoundedRectangle (subtitleX + 0.5f, subtitleY + 0.5f, std::max (subtitleWidth - 1.0f, 0.0f), subtitleHeight - 1.0f, subtitlePillCorner, 1.0f);
     g.setFont (getSubtitleFont());
     g.setColour (Palette::dimText);
-    g.drawText (subtitleText, juce::Rectangle<float> (216.0f, 17.0f, sw, 18.0f), juce::Justification::centred, false);
+    g.drawText (subtitleText, juce::Rectangle<float> (subtitleX, subtitleY, subtitleWidth, subtitleHeight), juce::Justification::centred, false);
 
+    // The control strip and the band cards paint over their shadows.
     mw::ui::drawDropShadow (g, controlStripBounds.toFloat());
 
     for (int band = 0; band < qm::numBands; ++band)
@@ -510,16 +530,17 @@ void QuillmontContent::paint (juce::Graphics& g)
 
 void QuillmontContent::resized()
 {
-    const auto a = juce::roundToInt (getSubtitleWidth() + 216.0f);
+    // The preset bar starts 10 px right of the subtitle pill's right edge.
+    const auto subtitleRight = juce::roundToInt (subtitleX + getSubtitleWidth());
 
     optionsButton.setBounds (948, 10, 76, 32);
     bypassButton.setBounds (optionsButton.getX() - 92, 10, 84, 32);
     redoButton.setBounds (bypassButton.getX() - 38, 10, 30, 32);
     undoButton.setBounds (redoButton.getX() - 34, 10, 30, 32);
 
-    lockMenuButton.setBounds (a + 10, 11, 48, 30);
-    previousButton.setBounds (a + 64, 11, 30, 30);
-    presetNameButton.setBounds (a + 100, 11, undoButton.getX() - a - 144, 30);
+    lockMenuButton.setBounds (subtitleRight + 10, 11, 48, 30);
+    previousButton.setBounds (subtitleRight + 64, 11, 30, 30);
+    presetNameButton.setBounds (subtitleRight + 100, 11, undoButton.getX() - subtitleRight - 144, 30);
     nextButton.setBounds (undoButton.getX() - 38, 11, 30, 30);
 
     controlStrip.setBounds (controlStripBounds);
