@@ -10,8 +10,7 @@ namespace mw::ui
 {
 namespace
 {
-    // The band level display ranges in dB and the window scales the options menu offers.
-    constexpr std::array<int, 4> levelRanges { 3, 6, 12, 24 };
+    // The window scales the options menu offers.
     constexpr std::array<float, 4> windowScales { 0.75f, 1.0f, 1.25f, 1.5f };
     // "Fit to screen": a scale no display reaches, clamped to the largest allowed width.
     constexpr float fitToScreenScale = 10.0f;
@@ -365,7 +364,7 @@ juce::PopupMenu ProductEditor::buildOptionsMenu()
 
     juce::PopupMenu levelMenu;
 
-    for (auto range : levelRanges)
+    for (auto range : LevelViewPreferences::levelViewsDb)
         levelMenu.addItem (levelRangeBaseId + range, "Up to +" + juce::String (range) + " dB", true, range == levelView);
 
     levelMenu.addSeparator();
@@ -457,7 +456,7 @@ void ProductEditor::handleOptionsMenuResult (int id)
     }
 
     // The host accepts only 3, 6, 12 and 24 of this span.
-    if (id > levelRangeBaseId && id <= levelRangeBaseId + levelRanges.back())
+    if (id > levelRangeBaseId && id <= levelRangeBaseId + LevelViewPreferences::levelViewsDb.back())
         host.setLevelViewDb (id - levelRangeBaseId);
 }
 } // namespace mw::ui
