@@ -15,7 +15,7 @@ bool isOn (QuillmontAudioProcessor& processor, const char* parameterID)
 } // namespace
 
 QuillmontAudioProcessorEditor::QuillmontAudioProcessorEditor (QuillmontAudioProcessor& processorToEdit) :
-    mw::ui::ProductEditor (processorToEdit, processorToEdit, { defaultWidth, defaultHeight }),
+    mw::ui::ProductEditor (processorToEdit, processorToEdit, { ProductHost::editorWidth, ProductHost::editorHeight }),
     quillmontProcessor (processorToEdit)
 {
     auto newContent = std::make_unique<QuillmontContent> (quillmontProcessor, [this]

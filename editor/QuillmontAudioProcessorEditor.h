@@ -15,8 +15,6 @@ class QuillmontContent;
 class QuillmontAudioProcessorEditor : public mw::ui::ProductEditor
 {
 public:
-    static constexpr int defaultWidth = 1040, defaultHeight = 426;
-
     /** Options-menu ids of the product's entries. */
     enum MenuIds
     {
