@@ -32,10 +32,6 @@ public:
     bool handleProductMenuItem (int id) override;
     mw::ui::ProductInfo getProductInfo() override;
 
-    /** The linear-phase crossover's latency in whole milliseconds at the processor's current rate
-        (48 kHz before it is prepared), whether or not that mode is active. */
-    int getLinearPhaseLatencyMs() const;
-
     QuillmontContent* getQuillmontContent() const noexcept { return content; }
 
     /** Lets the processor make this editor; the plug-in module calls it once at load. */

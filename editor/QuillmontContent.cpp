@@ -49,6 +49,9 @@ juce::Rectangle<int> bandCardBounds (int band)
 /** How long the limiter lamp stays lit after the output clipped. */
 constexpr juce::uint32 limiterLampMs = 300;
 
+/** The processor's rate before the host prepared it. */
+constexpr double fallbackSampleRate = 48000.0;
+
 /** The gain link finds the product's gain stages and link switch under the kit's IDs. */
 static_assert (std::string_view (mw::ui::InputOutputLink::inputGainId) == qm::ParameterIds::inputGain
                && std::string_view (mw::ui::InputOutputLink::outputGainId) == qm::ParameterIds::outputGain
@@ -339,6 +342,13 @@ void QuillmontContent::showLockMenu()
 }
 
 //==============================================================================
+double QuillmontContent::getLinearPhaseLatencyMs() const
+{
+    const auto& crossover = processor->getCrossover();
+    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : fallbackSampleRate;
+    return (crossover.firLatency() + crossover.blockSize()) * 1000.0 / sampleRate;
+}
+
 void QuillmontContent::refreshFromProcessor()
 {
     // Level range: only the level dials depend on it.
@@ -378,9 +388,7 @@ void QuillmontContent::refreshFromProcessor()
 
     controlStrip.crossoverStrip.update();
 
-    const auto& crossover = processor->getCrossover();
-    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 48000.0;
-    controlStrip.setLatencyMs (static_cast<float> ((crossover.firLatency() + crossover.blockSize()) * 1000.0 / sampleRate));
+    controlStrip.setLatencyMs (static_cast<float> (getLinearPhaseLatencyMs()));
 
     const auto lockCount = lockMenuButton.getLockCount != nullptr ? lockMenuButton.getLockCount() : 0;
 

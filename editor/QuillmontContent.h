@@ -40,6 +40,10 @@ public:
         steady state. */
     void refreshFromProcessor();
 
+    /** The linear-phase crossover's latency in milliseconds at the processor's current rate (48 kHz
+        before it is prepared), whether or not that mode is active. */
+    double getLinearPhaseLatencyMs() const;
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
