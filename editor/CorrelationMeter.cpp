@@ -1,5 +1,6 @@
 #include "CorrelationMeter.h"
 
+#include "Palette.h"
 #include "Typefaces.h"
 
 namespace qm::ui
@@ -9,11 +10,16 @@ namespace
     /** Fraction of the distance to the new figure covered per tick. */
     constexpr float smoothing = 0.25f;
 
-    const juce::Colour valueColour { 0xffeef2f6 };
-    const juce::Colour negativeColour { 0xffff8a3d };
-    const juce::Colour scaleColour { 0xff939dac };
-    const juce::Colour markColour { 0xffa3acb9 };
-    const juce::Colour trackColour { 0xff0f1217 };
+    using mw::ui::Palette;
+
+    const juce::Colour valueColour = Palette::brightText;
+    /** A negative figure: parts of the signal cancel in mono. */
+    const juce::Colour negativeColour = Palette::warningOrange;
+    const juce::Colour scaleColour = Palette::mutedText;
+    const juce::Colour markColour = Palette::dimText;
+    const juce::Colour trackColour = Palette::fieldFill;
+    /** The bar from the centre: 0xd9 of 255 in the compact layout, 0xbf in the full one. */
+    constexpr juce::uint8 compactBarAlpha = 0xd9, fullBarAlpha = 0xbf;
 
     /** Position of a correlation -1..+1 across a track that starts at x0 and is `width` wide. */
     float positionOf (float correlation, float x0, float width)
@@ -83,10 +89,10 @@ void CorrelationMeter::paintCompact (juce::Graphics& g)
     g.fillRoundedRectangle (x0, y0, tw, trackHeight, corner);
 
     const auto xc = x0 + tw / 2.0f, xv = positionOf (value, x0, tw);
-    g.setColour ((negative ? negativeColour : juce::Colour (0xff7fd6ee)).withAlpha (static_cast<juce::uint8> (0xd9)));
+    g.setColour ((negative ? negativeColour : Palette::cyan).withAlpha (compactBarAlpha));
     g.fillRoundedRectangle (std::min (xv, xc), y0, std::abs (xv - xc), trackHeight, corner);
 
-    g.setColour (juce::Colour (0xff3a4554));
+    g.setColour (Palette::outline);
     g.fillRect (xc - 0.5f, y0 - 2.0f, 1.0f, 8.0f);
 
     g.setColour (held < 0.0f ? negativeColour : markColour);
@@ -101,14 +107,14 @@ void CorrelationMeter::paintFull (juce::Graphics& g)
 
     g.setColour (trackColour);
     g.fillRoundedRectangle (2.0f, 14.0f, tw, 8.0f, 3.0f);
-    g.setColour (juce::Colour (0xff232b36));
+    g.setColour (Palette::fieldOutline);
     g.drawRoundedRectangle (2.0f, 14.0f, tw, 8.0f, 3.0f, 1.0f);
 
-    g.setColour (juce::Colour (0xff2c3542));
+    g.setColour (Palette::separator);
     g.fillRect (static_cast<float> (juce::roundToInt (xc)), 12.0f, 1.0f, 12.0f);
 
     const auto xv = positionOf (value, 2.0f, tw);
-    g.setColour ((negative ? negativeColour : juce::Colour (0xff8fb3d9)).withAlpha (static_cast<juce::uint8> (0xbf)));
+    g.setColour ((negative ? negativeColour : Palette::steelBlue).withAlpha (fullBarAlpha));
     g.fillRect (std::min (xv, xc), 15.0f, std::abs (xv - xc), 6.0f);
 
     g.setColour (held < 0.0f ? negativeColour : markColour);

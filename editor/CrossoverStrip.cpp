@@ -13,10 +13,6 @@ namespace
 
     static_assert (CrossoverStrip::numCrossovers == qm::numCrossovers);
 
-    // The source line's own colour, a shade off the bright text.
-    const juce::Colour sourceLineColour { 0xffe9edf2 };
-    const juce::Colour innerAreaFill { 0xff0b0d10 };
-
     // The mono-below lines take 8 pixels above and below the inner area, which starts 10 down.
     constexpr int monoLineHeight = 8;
     constexpr int innerTop = 10;
@@ -66,7 +62,7 @@ namespace
 
 CrossoverStrip::CrossoverStrip (ProductHost& host, juce::AudioProcessorValueTreeState& parameterTree) :
     spreadMonoLine (findParameter (parameterTree, ParameterIds::monoBelow), "SPREAD MONO", Palette::cyan, false, "Spread mono below"),
-    sourceMonoLine (findParameter (parameterTree, ParameterIds::sourceMonoBelow), "SOURCE MONO", sourceLineColour, true, "Source mono below"),
+    sourceMonoLine (findParameter (parameterTree, ParameterIds::sourceMonoBelow), "SOURCE MONO", Palette::softWhite, true, "Source mono below"),
     parameters (parameterTree),
     analyser (std::make_unique<mw::ui::SpectrumAnalyser> (host.getInputScope()))
 {
@@ -239,7 +235,7 @@ void CrossoverStrip::paint (juce::Graphics& g)
     clip.addRoundedRectangle (inner, innerCorner);
     g.reduceClipRegion (clip);
 
-    g.setColour (innerAreaFill);
+    g.setColour (Palette::recessFill);
     g.fillRect (inner);
 
     // Band regions between the crossovers; a band between reversed crossovers draws nothing.

@@ -33,8 +33,6 @@ namespace
     constexpr float capInset = 17.0f, capGlowGrowth = 5.0f, capBedGrowth = 3.0f;
     constexpr float pointerThickness = 2.4f, pointerInset = 0.06f, pointerLength = 0.22f;
 
-    const juce::Colour trackColour { 0xff15171b };
-    const juce::Colour capBedColour { 0xff121418 };
     /** The arc and glows: the band colour 45 % of the way to white. */
     constexpr float arcWhiteBlend = 0.45f;
     /** The dot's core: the band colour a quarter of the way to white over a halo at 0x59 alpha. */
@@ -159,7 +157,7 @@ void LevelDial::paint (juce::Graphics& g)
 
     const auto track = mw::ui::makeArcPath (cx, cy, radius, -trackHalfSweep, trackHalfSweep);
     const juce::PathStrokeType stroke (trackThickness * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    g.setColour (trackColour);
+    g.setColour (mw::ui::Palette::levelTrack);
     g.strokePath (track, stroke);
 
     if (ringAlpha > 0.0f)
@@ -195,7 +193,7 @@ void LevelDial::paint (juce::Graphics& g)
         g.fillEllipse (cap.expanded (capGlowGrowth * u));
     }
 
-    g.setColour (capBedColour);
+    g.setColour (mw::ui::Palette::capBed);
     g.fillEllipse (cap.expanded (capBedGrowth * u));
     mw::ui::drawKnobCap (g, cap, angle, true, pointerThickness * u, pointerInset, pointerLength);
 

@@ -154,7 +154,6 @@ void LockMenuButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHigh
     constexpr float chevronHalfWidth = 3.0f;
     constexpr float chevronHalfHeight = 1.5f;
     constexpr float chevronThickness = 1.3f;
-    const juce::Colour activeFill { 0xff2a2316 };
 
     const auto n = getLockCount != nullptr ? getLockCount() : 0;
     const bool active = n >= 1;
@@ -164,7 +163,7 @@ void LockMenuButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHigh
     if (active)
     {
         const juce::Rectangle<float> box { edgeInset, edgeInset, w, h };
-        g.setColour (shouldDrawButtonAsHighlighted ? activeFill.brighter (activeHighlightBrightening) : activeFill);
+        g.setColour (shouldDrawButtonAsHighlighted ? mw::ui::Palette::lockedFill.brighter (activeHighlightBrightening) : mw::ui::Palette::lockedFill);
         g.fillRoundedRectangle (box, corner);
         g.setColour (mw::ui::Palette::accent.withAlpha (outlineAlpha));
         g.drawRoundedRectangle (box, corner, 1.0f);

@@ -37,8 +37,6 @@ namespace
         return tree.getRawParameterValue (ParameterIds::crossover[juce::jlimit (0, numCrossovers - 1, position)]);
     }
 
-    const juce::Colour muteColour { 0xffe05d5d };
-
     constexpr float cardFillAlpha = 0.16f, cardOutlineAlpha = 0.32f, cardTopLineAlpha = 0.4f;
     constexpr float ringAlpha = 0.16f;
     /** A band that is not heard shows at 45 %, the stereo controls of a bypassed band at 40 %. */
@@ -91,7 +89,7 @@ juce::String formatFrequencyWithUnit (float hz)
 QuillBandCard::QuillBandCard (juce::AudioProcessorValueTreeState& parameterTree, int band) :
     bandIndex (band),
     soloToggle (parameterOf (parameterTree, ParameterIds::solo[clampBand (band)]), "S", "Solo band " + bandText (band), mw::ui::ParamToggle::roundToggle, mw::ui::bandColour (band)),
-    muteToggle (parameterOf (parameterTree, ParameterIds::mute[clampBand (band)]), "M", "Mute band " + bandText (band), mw::ui::ParamToggle::roundToggle, muteColour),
+    muteToggle (parameterOf (parameterTree, ParameterIds::mute[clampBand (band)]), "M", "Mute band " + bandText (band), mw::ui::ParamToggle::roundToggle, Palette::red),
     bypassToggle (parameterOf (parameterTree, ParameterIds::bandBypass[clampBand (band)]), "B", "Bypass band " + bandText (band), mw::ui::ParamToggle::roundToggle, Palette::amber),
     radar (parameterOf (parameterTree, ParameterIds::width[clampBand (band)]), parameterOf (parameterTree, ParameterIds::spread[clampBand (band)]), clampBand (band)),
     widthKnob (parameterOf (parameterTree, ParameterIds::width[clampBand (band)]), "Band " + bandText (band) + " width", mw::ui::bandColour (band), false),

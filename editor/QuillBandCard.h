@@ -41,8 +41,6 @@ public:
     juce::String makeRangeText() const;
     const juce::String& getRangeText() const noexcept { return rangeText; }
 
-    int getBandIndex() const noexcept { return bandIndex; }
-
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -5,9 +5,6 @@
 
 namespace
 {
-/** The sample rate assumed before the host prepared the processor. */
-constexpr double fallbackSampleRate = 48000.0;
-
 bool isOn (QuillmontAudioProcessor& processor, const char* parameterID)
 {
     return processor.getValueTreeState().getRawParameterValue (parameterID)->load() >= 0.5f;
@@ -15,7 +12,7 @@ bool isOn (QuillmontAudioProcessor& processor, const char* parameterID)
 } // namespace
 
 QuillmontAudioProcessorEditor::QuillmontAudioProcessorEditor (QuillmontAudioProcessor& processorToEdit) :
-    mw::ui::ProductEditor (processorToEdit, processorToEdit, { defaultWidth, defaultHeight }),
+    mw::ui::ProductEditor (processorToEdit, processorToEdit, { ProductHost::editorWidth, ProductHost::editorHeight }),
     quillmontProcessor (processorToEdit)
 {
     auto newContent = std::make_unique<QuillmontContent> (quillmontProcessor, [this]
@@ -44,13 +41,6 @@ void QuillmontAudioProcessorEditor::refreshFromProcessor()
     content->refreshFromProcessor();
 }
 
-int QuillmontAudioProcessorEditor::getLinearPhaseLatencyMs() const
-{
-    const auto& crossover = quillmontProcessor.getCrossover();
-    const auto rate = quillmontProcessor.getSampleRate() > 0.0 ? quillmontProcessor.getSampleRate() : fallbackSampleRate;
-    return juce::roundToInt ((crossover.firLatency() + crossover.blockSize()) * 1000.0 / rate);
-}
-
 void QuillmontAudioProcessorEditor::addProductMenuItems (juce::PopupMenu& menu)
 {
     const auto crossoverHQ = isOn (quillmontProcessor, qm::ParameterIds::crossoverHQ);
@@ -58,7 +48,8 @@ void QuillmontAudioProcessorEditor::addProductMenuItems (juce::PopupMenu& menu)
 
     juce::PopupMenu crossover;
     crossover.addItem (crossoverStandardId, "Standard (no latency)", true, ! crossoverHQ);
-    crossover.addItem (crossoverLinearPhaseId, "Linear phase (" + juce::String (getLinearPhaseLatencyMs()) + " ms latency)", true, crossoverHQ);
+    const auto latencyMs = juce::roundToInt (content->getLinearPhaseLatencyMs());
+    crossover.addItem (crossoverLinearPhaseId, "Linear phase (" + juce::String (latencyMs) + " ms latency)", true, crossoverHQ);
 
     juce::PopupMenu spread;
     spread.addItem (spreadStandardId, "Standard (no latency)", true, ! spreadHQ);

@@ -15,8 +15,6 @@ class QuillmontContent;
 class QuillmontAudioProcessorEditor : public mw::ui::ProductEditor
 {
 public:
-    static constexpr int defaultWidth = 1040, defaultHeight = 426;
-
     /** Options-menu ids of the product's entries. */
     enum MenuIds
     {
@@ -33,10 +31,6 @@ public:
     void addProductMenuItems (juce::PopupMenu& menu) override;
     bool handleProductMenuItem (int id) override;
     mw::ui::ProductInfo getProductInfo() override;
-
-    /** The linear-phase crossover's latency in whole milliseconds at the processor's current rate
-        (48 kHz before it is prepared), whether or not that mode is active. */
-    int getLinearPhaseLatencyMs() const;
 
     QuillmontContent* getQuillmontContent() const noexcept { return content; }
 

@@ -3,6 +3,7 @@
 #include "DrawingHelpers.h"
 #include "LockMenuRow.h"
 #include "MakerWordmark.h"
+#include "Palette.h"
 #include "PresetMenu.h"
 #include "PresetSaveDialog.h"
 #include "QuillmontAudioProcessor.h"
@@ -13,13 +14,30 @@
 
 namespace
 {
-const juce::Colour headerButtonColour { 0xff151a22 };
+using mw::ui::Palette;
 
 const juce::String productNameStart { "Quill" };
 const juce::String familyWord { "Mont" };
 const juce::String subtitleText { juce::CharPointer_UTF8 ("MURKWELL FAMILY \xc2\xb7 STEREO") };
 
+// The header band, with a 1 px line along its foot and the accent line over its top 3 px.
 constexpr int headerHeight = 52;
+constexpr int headerBottomLineY = headerHeight - 1;
+constexpr int accentLineHeight = 3;
+
+// The product name, 16 px in: its first part, then the family word right after it. The first
+// part's box is 2 px wider than its text, so that its last letter is never clipped.
+constexpr float productNameX = 16.0f, productNameFontHeight = 22.0f;
+constexpr float nameStartSlack = 2.0f, familyWordWidth = 80.0f;
+
+/** The maker wordmark's box, right of the product name, and its text height. */
+const juce::Rectangle<float> wordmarkBounds { 128.0f, 13.2f, 80.0f, 26.0f };
+constexpr float wordmarkHeight = 12.0f;
+
+// The subtitle and its pill, whose outline runs half a pixel inside the subtitle's box.
+constexpr float subtitleX = 216.0f, subtitleY = 17.0f, subtitleHeight = 18.0f;
+constexpr float subtitlePillCorner = 9.0f;
+
 constexpr int bandCardY = 164, bandCardWidth = 246, bandCardHeight = 250, bandCardPitch = 254;
 const juce::Rectangle<int> controlStripBounds { 16, 60, 1008, 96 };
 
@@ -30,6 +48,9 @@ juce::Rectangle<int> bandCardBounds (int band)
 
 /** How long the limiter lamp stays lit after the output clipped. */
 constexpr juce::uint32 limiterLampMs = 300;
+
+/** The processor's rate before the host prepared it. */
+constexpr double fallbackSampleRate = 48000.0;
 
 /** The gain link finds the product's gain stages and link switch under the kit's IDs. */
 static_assert (std::string_view (mw::ui::InputOutputLink::inputGainId) == qm::ParameterIds::inputGain
@@ -50,10 +71,10 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
     bypassButton.setClickingTogglesState (true);
-    bypassButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
-    bypassButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe8b04b));
-    bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffc9d1dc));
-    bypassButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff0d1015));
+    bypassButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
+    bypassButton.setColour (juce::TextButton::buttonOnColourId, Palette::amber);
+    bypassButton.setColour (juce::TextButton::textColourOffId, Palette::labelText);
+    bypassButton.setColour (juce::TextButton::textColourOnId, Palette::windowBackground);
     bypassButton.setTitle ("Bypass");
     // Reachable by Tab, but a click leaves the focus where it was: the focus ring belongs to
     // keyboard navigation only.
@@ -63,12 +84,12 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
 
     optionsButton.setButtonText ("Options");
     optionsButton.setTitle ("Options");
-    optionsButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    optionsButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
     optionsButton.onClick = std::move (onOptions);
     addAndMakeVisible (optionsButton);
 
-    undoButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
-    redoButton.setColour (juce::TextButton::buttonColourId, headerButtonColour);
+    undoButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
+    redoButton.setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
     undoButton.setTitle ("Undo");
     redoButton.setTitle ("Redo");
     undoButton.setTooltip ("Undo (Ctrl+Z)");
@@ -85,7 +106,7 @@ QuillmontContent::QuillmontContent (QuillmontAudioProcessor& processorToUse, std
     historyChanged();
 
     for (auto* button : std::initializer_list<juce::Button*> { &previousButton, &presetNameButton, &nextButton, &lockMenuButton })
-        button->setColour (juce::TextButton::buttonColourId, headerButtonColour);
+        button->setColour (juce::TextButton::buttonColourId, Palette::buttonFill);
 
     previousButton.setTitle ("Previous preset");
     nextButton.setTitle ("Next preset");
@@ -321,6 +342,13 @@ void QuillmontContent::showLockMenu()
 }
 
 //==============================================================================
+double QuillmontContent::getLinearPhaseLatencyMs() const
+{
+    const auto& crossover = processor->getCrossover();
+    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : fallbackSampleRate;
+    return (crossover.firLatency() + crossover.blockSize()) * 1000.0 / sampleRate;
+}
+
 void QuillmontContent::refreshFromProcessor()
 {
     // Level range: only the level dials depend on it.
@@ -360,9 +388,7 @@ void QuillmontContent::refreshFromProcessor()
 
     controlStrip.crossoverStrip.update();
 
-    const auto& crossover = processor->getCrossover();
-    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 48000.0;
-    controlStrip.setLatencyMs (static_cast<float> ((crossover.firLatency() + crossover.blockSize()) * 1000.0 / sampleRate));
+    controlStrip.setLatencyMs (static_cast<float> (getLinearPhaseLatencyMs()));
 
     const auto lockCount = lockMenuButton.getLockCount != nullptr ? lockMenuButton.getLockCount() : 0;
 
@@ -473,34 +499,37 @@ const std::map<juce::String, juce::String>& QuillmontContent::getTooltipOverride
 
 void QuillmontContent::paint (juce::Graphics& g)
 {
-    constexpr float contentW = static_cast<float> (contentWidth);
+    const auto width = static_cast<float> (contentWidth), headerBandHeight = static_cast<float> (headerHeight);
 
-    g.fillAll (juce::Colour (0xff12161d));
+    g.fillAll (Palette::contentBackground);
 
-    g.setColour (juce::Colour (0xff0d1015));
+    g.setColour (Palette::windowBackground);
     g.fillRect (0, 0, contentWidth, headerHeight);
-    g.setColour (juce::Colour (0xff1e2530));
-    g.fillRect (0.0f, 51.0f, contentW, 1.0f);
-    g.setColour (juce::Colour (0xff7fd6ee));
-    g.fillRect (0, 0, contentWidth, 3);
+    g.setColour (Palette::headerLine);
+    g.fillRect (0.0f, static_cast<float> (headerBottomLineY), width, 1.0f);
+    g.setColour (Palette::cyan);
+    g.fillRect (0, 0, contentWidth, accentLineHeight);
 
-    const auto nameFont = mw::ui::makeSansFont (22.0f, mw::ui::sansSemiBoldWeight);
-    const auto w1 = nameFont.getStringWidthFloat (productNameStart);
+    // The product name in bright text, its family word in the product's cyan, both centred in the
+    // header band's height.
+    const auto nameFont = mw::ui::makeSansFont (productNameFontHeight, mw::ui::sansSemiBoldWeight);
+    const auto nameStartWidth = nameFont.getStringWidthFloat (productNameStart);
     g.setFont (nameFont);
-    g.setColour (juce::Colour (0xffeef2f6));
-    g.drawText (productNameStart, juce::Rectangle<float> (16.0f, 0.0f, w1 + 2.0f, 52.0f), juce::Justification::centredLeft, false);
-    g.setColour (juce::Colour (0xff7fd6ee));
-    g.drawText (familyWord, juce::Rectangle<float> (16.0f + w1, 0.0f, 80.0f, 52.0f), juce::Justification::centredLeft, false);
+    g.setColour (Palette::brightText);
+    g.drawText (productNameStart, juce::Rectangle<float> (productNameX, 0.0f, nameStartWidth + nameStartSlack, headerBandHeight), juce::Justification::centredLeft, false);
+    g.setColour (Palette::cyan);
+    g.drawText (familyWord, juce::Rectangle<float> (productNameX + nameStartWidth, 0.0f, familyWordWidth, headerBandHeight), juce::Justification::centredLeft, false);
 
-    mw::ui::drawMakerWordmark (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
+    mw::ui::drawMakerWordmark (g, wordmarkBounds, wordmarkHeight, juce::Justification::centredLeft);
 
-    const auto sw = getSubtitleWidth();
-    g.setColour (juce::Colour (0xff2c3139));
-    g.drawRoundedRectangle (216.5f, 17.5f, std::max (sw - 1.0f, 0.0f), 17.0f, 9.0f, 1.0f);
+    const auto subtitleWidth = getSubtitleWidth();
+    g.setColour (Palette::segmentOutline);
+    g.drawRoundedRectangle (subtitleX + 0.5f, subtitleY + 0.5f, std::max (subtitleWidth - 1.0f, 0.0f), subtitleHeight - 1.0f, subtitlePillCorner, 1.0f);
     g.setFont (getSubtitleFont());
-    g.setColour (juce::Colour (0xffa3acb9));
-    g.drawText (subtitleText, juce::Rectangle<float> (216.0f, 17.0f, sw, 18.0f), juce::Justification::centred, false);
+    g.setColour (Palette::dimText);
+    g.drawText (subtitleText, juce::Rectangle<float> (subtitleX, subtitleY, subtitleWidth, subtitleHeight), juce::Justification::centred, false);
 
+    // The control strip and the band cards paint over their shadows.
     mw::ui::drawDropShadow (g, controlStripBounds.toFloat());
 
     for (int band = 0; band < qm::numBands; ++band)
@@ -509,16 +538,17 @@ void QuillmontContent::paint (juce::Graphics& g)
 
 void QuillmontContent::resized()
 {
-    const auto a = juce::roundToInt (getSubtitleWidth() + 216.0f);
+    // The preset bar starts 10 px right of the subtitle pill's right edge.
+    const auto subtitleRight = juce::roundToInt (subtitleX + getSubtitleWidth());
 
     optionsButton.setBounds (948, 10, 76, 32);
     bypassButton.setBounds (optionsButton.getX() - 92, 10, 84, 32);
     redoButton.setBounds (bypassButton.getX() - 38, 10, 30, 32);
     undoButton.setBounds (redoButton.getX() - 34, 10, 30, 32);
 
-    lockMenuButton.setBounds (a + 10, 11, 48, 30);
-    previousButton.setBounds (a + 64, 11, 30, 30);
-    presetNameButton.setBounds (a + 100, 11, undoButton.getX() - a - 144, 30);
+    lockMenuButton.setBounds (subtitleRight + 10, 11, 48, 30);
+    previousButton.setBounds (subtitleRight + 64, 11, 30, 30);
+    presetNameButton.setBounds (subtitleRight + 100, 11, undoButton.getX() - subtitleRight - 144, 30);
     nextButton.setBounds (undoButton.getX() - 38, 11, 30, 30);
 
     controlStrip.setBounds (controlStripBounds);

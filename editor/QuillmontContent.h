@@ -4,6 +4,7 @@
 #include "InputOutputLink.h"
 #include "NoKeyTextButton.h"
 #include "PresetBarButtons.h"
+#include "ProductHost.h"
 #include "QuillBandCard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,8 +17,8 @@
 
 class QuillmontAudioProcessor;
 
-/** The whole surface of the product editor at its fixed logical size of 1040 x 426; the editor
-    frame scales it to the window.
+/** The whole surface of the product editor at its fixed logical size (`ProductHost::editorWidth`
+    by `ProductHost::editorHeight`); the editor frame scales it to the window.
 
     It draws the header (product name, maker wordmark, subtitle pill), holds the header buttons,
     the preset bar, the control strip and the four band cards, wires their callbacks to the
@@ -30,7 +31,7 @@ class QuillmontAudioProcessor;
 class QuillmontContent : public juce::Component
 {
 public:
-    static constexpr int contentWidth = 1040, contentHeight = 426;
+    static constexpr int contentWidth = ProductHost::editorWidth, contentHeight = ProductHost::editorHeight;
 
     QuillmontContent (QuillmontAudioProcessor& processor, std::function<void()> onOptions);
     ~QuillmontContent() override;
@@ -38,6 +39,10 @@ public:
     /** Pulls the live state from the processor and updates what changed. Allocates nothing in
         steady state. */
     void refreshFromProcessor();
+
+    /** The linear-phase crossover's latency in milliseconds at the processor's current rate (48 kHz
+        before it is prepared), whether or not that mode is active. */
+    double getLinearPhaseLatencyMs() const;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

@@ -1,5 +1,6 @@
 #include "StereoScope.h"
 
+#include "Palette.h"
 #include "Typefaces.h"
 
 #include <cmath>
@@ -17,6 +18,10 @@ namespace
     /** Fraction of the gap to a higher gain closed per push. */
     constexpr float gainRise = 0.15f;
     constexpr float dotSize = 1.5f;
+    /** 0x8c of 255: the dots, so that dense parts of the cloud read brighter. */
+    constexpr juce::uint8 dotAlpha = 0x8c;
+
+    using mw::ui::Palette;
 } // namespace
 
 StereoScope::StereoScope()
@@ -60,28 +65,28 @@ void StereoScope::paint (juce::Graphics& g)
     const auto r = std::min (h, w / 2.0f) - 3.0f;
     constexpr float corner = 4.0f;
 
-    g.setColour (juce::Colour (0xff0f1217));
+    g.setColour (Palette::fieldFill);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
-    g.setColour (juce::Colour (0xff232b36));
+    g.setColour (Palette::fieldOutline);
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, corner, 1.0f);
 
-    g.setColour (juce::Colour (0xff1e2530));
+    g.setColour (Palette::headerLine);
     juce::Path arc;
     arc.addCentredArc (cx, b, r, r, 0.0f, -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi, true);
     g.strokePath (arc, juce::PathStrokeType (1.0f));
     g.drawLine (cx - halfSqrt2 * r, b - halfSqrt2 * r, cx, b, 1.0f);
     g.drawLine (cx + halfSqrt2 * r, b - halfSqrt2 * r, cx, b, 1.0f);
 
-    g.setColour (juce::Colour (0xff2c3542));
+    g.setColour (Palette::separator);
     g.fillRect (static_cast<float> (juce::roundToInt (cx)), b - r, 1.0f, r);
 
     g.setFont (mw::ui::makeMonoFont (9.0f));
-    g.setColour (juce::Colour (0xff939dac));
+    g.setColour (Palette::mutedText);
     g.drawText ("L", juce::Rectangle<float> (4.0f, 2.0f, 12.0f, 10.0f), juce::Justification::centredLeft, false);
     g.drawText ("R", juce::Rectangle<float> (w - 16.0f, 2.0f, 12.0f, 10.0f), juce::Justification::centredRight, false);
     g.drawText ("M", juce::Rectangle<float> (cx + 3.0f, 2.0f, 12.0f, 10.0f), juce::Justification::centredLeft, false);
 
-    g.setColour (juce::Colour (0xff7fd6ee).withAlpha (static_cast<juce::uint8> (0x8c)));
+    g.setColour (Palette::cyan.withAlpha (dotAlpha));
 
     for (int i = 0; i < count; ++i)
     {

@@ -1,5 +1,6 @@
 #include "StripMeter.h"
 
+#include "Palette.h"
 #include "Typefaces.h"
 
 #include <cmath>
@@ -13,6 +14,10 @@ namespace
     constexpr float longestStepSeconds = 0.5f;
     /** The step assumed for the first update: one editor tick. */
     constexpr float firstStepSeconds = 0.033f;
+    /** 0xd9 of 255: the green part of a bar. */
+    constexpr juce::uint8 greenAlpha = 0xd9;
+
+    using mw::ui::Palette;
 
     float peakToDb (float peak)
     {
@@ -71,9 +76,9 @@ void StripMeter::paint (juce::Graphics& g)
     const auto bw = std::max (w - 4.0f, 0.0f), bh = std::max (h - 12.0f, 0.0f);
     constexpr float corner = 2.5f;
 
-    g.setColour (juce::Colour (0xff0b0d10));
+    g.setColour (Palette::recessFill);
     g.fillRoundedRectangle (2.0f, 0.0f, bw, bh, corner);
-    g.setColour (juce::Colour (0xff232b36));
+    g.setColour (Palette::fieldOutline);
     g.drawRoundedRectangle (2.5f, 0.5f, bw - 1.0f, bh - 1.0f, corner, 1.0f);
 
     const auto iw = std::max (bw - 4.0f, 0.0f), ih = std::max (bh - 4.0f, 0.0f);
@@ -93,21 +98,21 @@ void StripMeter::paint (juce::Graphics& g)
         const auto x = 4.0f + static_cast<float> (i) * (barWidth + 1.0f);
         const auto greenTop = std::max (yt, y0);
 
-        g.setColour (juce::Colour (0xff3fbf6e).withAlpha (static_cast<juce::uint8> (0xd9)));
+        g.setColour (Palette::ledGreen.withAlpha (greenAlpha));
         g.fillRect (x, greenTop, barWidth, yb - greenTop);
 
         if (yt < y0)
         {
-            g.setColour (juce::Colour (0xffe05d5d));
+            g.setColour (Palette::meterRed);
             g.fillRect (x, yt, barWidth, y0 - yt);
         }
     }
 
-    g.setColour (juce::Colour (0xff2c3542));
+    g.setColour (Palette::separator);
     g.fillRect (4.0f, y0, iw, 1.0f);
 
     g.setFont (mw::ui::makeSansFont (8.0f, mw::ui::sansSemiBoldWeight).withExtraKerningFactor (0.06f));
-    g.setColour (juce::Colour (0xffa3acb9));
+    g.setColour (Palette::dimText);
     g.drawText (caption, juce::Rectangle<float> (0.0f, h - 11.0f, w, 11.0f), juce::Justification::centred, false);
 }
 } // namespace qm::ui

@@ -8,6 +8,8 @@ namespace mw::ui
 namespace
 {
     constexpr float cardCorner = 10.0f;
+    /** 0x38 of 255: a plain card's top highlight. */
+    constexpr juce::uint8 cardTopLineAlpha = 0x38;
 
     // The top highlight of a card: one pixel row just inside the top edge, kept 7 px clear of the
     // rounded corners.
@@ -34,13 +36,13 @@ namespace
 
 void drawCard (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff262c35), area.getY(), juce::Colour (0xff1b2028), area.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (Palette::cardTop, area.getY(), Palette::cardBottom, area.getBottom()));
     g.fillRoundedRectangle (area, cardCorner);
 
-    g.setColour (juce::Colour (0xff3a424e));
+    g.setColour (Palette::softOutline);
     g.drawRoundedRectangle (outlineBounds (area), cardCorner, 1.0f);
 
-    g.setColour (juce::Colour (0x38e9edf2));
+    g.setColour (Palette::softWhite.withAlpha (cardTopLineAlpha));
     drawCardTopLine (g, area);
 }
 
@@ -156,6 +158,8 @@ void drawKnobCap (juce::Graphics& g,
     // 0.3 and 0.2 of full alpha.
     constexpr juce::uint8 lightRimAlpha = 76;
     constexpr juce::uint8 darkRimAlpha = 51;
+    /** 0xe6 of 255: the pointer, nearly opaque. */
+    constexpr juce::uint8 pointerAlpha = 0xe6;
 
     const auto x = bounds.getX();
     const auto y = bounds.getY();
@@ -165,14 +169,9 @@ void drawKnobCap (juce::Graphics& g,
     g.setColour (juce::Colours::black.withAlpha (shadowAlpha));
     g.fillEllipse (x - 1.0f, y + shadowDropPerHeight * h - 1.0f, juce::jmax (0.0f, w + 2.0f), juce::jmax (0.0f, h + 2.0f));
 
-    juce::ColourGradient body (juce::Colour (light ? 0xffa5a9af : 0xff70747b),
-                               x + highlightX * w,
-                               y + highlightY * h,
-                               juce::Colour (light ? 0xff4f5359 : 0xff2f3237),
-                               x + w,
-                               y + h,
-                               true);
-    body.addColour (bodyMidStop, juce::Colour (light ? 0xff75797f : 0xff4a4e54));
+    const auto& shades = light ? Palette::lightCap : Palette::darkCap;
+    juce::ColourGradient body (shades.centre, x + highlightX * w, y + highlightY * h, shades.edge, x + w, y + h, true);
+    body.addColour (bodyMidStop, shades.middle);
     g.setGradientFill (body);
     g.fillEllipse (bounds);
 
@@ -184,7 +183,7 @@ void drawKnobCap (juce::Graphics& g,
     const auto outer = pointOnCircle (centre.x, centre.y, (1.0f - 2.0f * pointerInset) * radius, angle);
     const auto inner = pointOnCircle (centre.x, centre.y, (1.0f - 2.0f * (pointerInset + pointerLength)) * radius, angle);
 
-    g.setColour (juce::Colour (0xe6eef1f4));
+    g.setColour (Palette::pointerWhite.withAlpha (pointerAlpha));
     g.drawLine ({ outer, inner }, pointerThickness);
 }
 

@@ -42,9 +42,6 @@ namespace
     constexpr int unboxedTextInset = 3;
     constexpr float minimumHorizontalScale = 0.8f;
 
-    // The box's resting outline, a step darker than the palette's general outline.
-    const juce::Colour boxOutline { 0xff3a424e };
-
     bool isShown (juce::Colour marker)
     {
         return marker.getAlpha() != 0;
@@ -271,7 +268,7 @@ void FreqField::paint (juce::Graphics& g)
     {
         g.setColour (Palette::fieldFill);
         g.fillRoundedRectangle (outline, boxCorner);
-        g.setColour (boxOutline.interpolatedWith (Palette::steelBlue, std::max (focused ? 1.0f : 0.0f, hl)));
+        g.setColour (Palette::softOutline.interpolatedWith (Palette::steelBlue, std::max (focused ? 1.0f : 0.0f, hl)));
         g.drawRoundedRectangle (outline, boxCorner, 1.0f);
 
         if (textEditor != nullptr)

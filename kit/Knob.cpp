@@ -14,7 +14,6 @@ namespace
     // The track spans 270 degrees, from 135 degrees left of the top to 135 degrees right of it.
     constexpr float trackHalfSweep = juce::MathConstants<float>::pi * 0.75f;
     constexpr float readOnlyOpacity = 0.35f;
-    const juce::Colour trackColour { 0xff23272e };
     constexpr float highlightArcAlpha = 0.28f;
     constexpr float highlightCapAlpha = 0.22f;
     constexpr float baseGlow = 0.6f;
@@ -124,7 +123,7 @@ void Knob::paint (juce::Graphics& g)
     const auto track = makeArcPath (cx, cy, radius, -trackHalfSweep, trackHalfSweep);
     const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-    g.setColour (trackColour);
+    g.setColour (Palette::controlTrack);
     g.strokePath (track, stroke);
 
     if (ringAlpha > 0.0f && ! readOnly)

@@ -7,7 +7,6 @@ namespace mw::ui
 {
 namespace
 {
-    const juce::Colour lockedFill { 0xff2a2316 };
     /** 0x8c of 255: the accent outline of a locked button. */
     constexpr juce::uint8 lockedOutlineAlpha = 0x8c;
     /** 0x80 of 255: the glyph of an unlocked button at rest. */
@@ -71,7 +70,7 @@ void LockButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 
     if (locked)
     {
-        g.setColour (lockedFill);
+        g.setColour (Palette::lockedFill);
         g.fillRoundedRectangle (area, corner);
         g.setColour (Palette::accent.withAlpha (lockedOutlineAlpha));
         g.drawRoundedRectangle (area, corner, 1.0f);

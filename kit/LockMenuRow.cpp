@@ -49,7 +49,6 @@ void LockMenuRow::paint (juce::Graphics& g)
     constexpr float tagHeight = 10.5f;
     constexpr float lockedHighlightedAlpha = 0.16f;
     constexpr float lockedAlpha = 0.08f;
-    const juce::Colour hoverFill { 0x0fffffff };
     const juce::Colour unlockedGlyph = Palette::dimText;
     const juce::Colour lockedLabel = Palette::brightText;
     const juce::Colour unlockedLabel = Palette::labelText;
@@ -61,7 +60,7 @@ void LockMenuRow::paint (juce::Graphics& g)
 
     if (locked || highlighted)
     {
-        g.setColour (locked ? Palette::accent.withAlpha (highlighted ? lockedHighlightedAlpha : lockedAlpha) : hoverFill);
+        g.setColour (locked ? Palette::accent.withAlpha (highlighted ? lockedHighlightedAlpha : lockedAlpha) : Palette::hoverWash);
         g.fillRoundedRectangle (boxInsetX, boxInsetY, w, h, boxCorner);
     }
 

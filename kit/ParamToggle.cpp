@@ -12,7 +12,6 @@ namespace
     const juce::Colour highlightedOutline { Palette::outline };
     const juce::Colour onContent { Palette::windowBackground };
     const juce::Colour offContent { Palette::lightGrey };
-    const juce::Colour lampOff { 0xff3a3f47 };
     /** 0x59 of 255: the glow ring of an on toggle and the halo of a lit lamp. */
     constexpr juce::uint8 glowAlpha = 0x59;
     /** 0xcc of 255: the outline of a highlighted box. */
@@ -167,14 +166,14 @@ void ParamToggle::paintButton (juce::Graphics& g, bool highlighted, bool)
 
             if (on)
             {
-                const auto lamp = alert ? Palette::red : Palette::ledGreen;
+                const auto lamp = alert ? Palette::meterRed : Palette::ledGreen;
                 g.setColour (lamp.withAlpha (glowAlpha));
                 g.fillEllipse (lampHaloX, lampTop - (lampHaloSize - lampSize) / 2.0f, lampHaloSize, lampHaloSize);
                 g.setColour (lamp);
             }
             else
             {
-                g.setColour (lampOff);
+                g.setColour (Palette::lampOff);
             }
 
             g.fillEllipse (lampX, lampTop, lampSize, lampSize);

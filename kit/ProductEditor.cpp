@@ -10,8 +10,7 @@ namespace mw::ui
 {
 namespace
 {
-    // The band level display ranges in dB and the window scales the options menu offers.
-    constexpr std::array<int, 4> levelRanges { 3, 6, 12, 24 };
+    // The window scales the options menu offers.
     constexpr std::array<float, 4> windowScales { 0.75f, 1.0f, 1.25f, 1.5f };
     // "Fit to screen": a scale no display reaches, clamped to the largest allowed width.
     constexpr float fitToScreenScale = 10.0f;
@@ -327,7 +326,7 @@ void ProductEditor::showAbout()
 
     const auto formatName = juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType);
 
-    const kelo::AboutPanel::Colours colours { juce::Colour (0xff1a2029), Palette::brightText, Palette::dimText, juce::Colour (0xff0b0e12), Palette::separator, Palette::steelBlue };
+    const kelo::AboutPanel::Colours colours { Palette::aboutCardFill, Palette::brightText, Palette::dimText, Palette::aboutCardEdge, Palette::separator, Palette::steelBlue };
 
     aboutPanel = std::make_unique<kelo::AboutPanel> (std::move (info), formatName, colours);
     aboutPanel->onClose = [this]
@@ -365,7 +364,7 @@ juce::PopupMenu ProductEditor::buildOptionsMenu()
 
     juce::PopupMenu levelMenu;
 
-    for (auto range : levelRanges)
+    for (auto range : LevelViewPreferences::levelViewsDb)
         levelMenu.addItem (levelRangeBaseId + range, "Up to +" + juce::String (range) + " dB", true, range == levelView);
 
     levelMenu.addSeparator();
@@ -457,7 +456,7 @@ void ProductEditor::handleOptionsMenuResult (int id)
     }
 
     // The host accepts only 3, 6, 12 and 24 of this span.
-    if (id > levelRangeBaseId && id <= levelRangeBaseId + levelRanges.back())
+    if (id > levelRangeBaseId && id <= levelRangeBaseId + LevelViewPreferences::levelViewsDb.back())
         host.setLevelViewDb (id - levelRangeBaseId);
 }
 } // namespace mw::ui

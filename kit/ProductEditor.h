@@ -111,9 +111,6 @@ public:
     void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
-protected:
-    ProductHost& getHost() const noexcept { return host; }
-
 private:
     /** Sizes the window the frame's way: the width within the size limits and the height
         `heightForWidth` of it; a drag of the top or bottom edge alone sizes it by the height.

@@ -7,8 +7,6 @@ namespace mw::ui
 {
 namespace
 {
-    const juce::Colour readOnlySelection { 0xff3a414c };
-    const juce::Colour readOnlyText { 0xff4a525e };
     constexpr float outerCorner = 3.5f;
     constexpr float segmentCorner = 2.5f;
     constexpr float labelHeight = 10.0f;
@@ -120,7 +118,7 @@ void Segmented::paint (juce::Graphics& g)
     juce::Colour selectedFill = colour;
 
     if (readOnly)
-        selectedFill = readOnlySelection;
+        selectedFill = Palette::unlitFill;
     else if (muted)
         selectedFill = shade (colour, 0.4f, 0.6f); // greyer and darker than mutedShade, for an inactive choice
 
@@ -146,7 +144,7 @@ void Segmented::paint (juce::Graphics& g)
         if (selected)
             g.setColour (readOnly ? Palette::dimText : Palette::windowBackground);
         else
-            g.setColour (readOnly ? readOnlyText : Palette::dimText);
+            g.setColour (readOnly ? Palette::readOnlyText : Palette::dimText);
 
         g.drawText (labels[i], cell, juce::Justification::centred, false);
     }

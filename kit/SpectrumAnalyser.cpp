@@ -129,11 +129,11 @@ void SpectrumAnalyser::analyseNewestSamples (int writePosition) noexcept
     for (int i = 0; i < fftSize; ++i)
     {
         const auto index = (oldest + static_cast<std::uint32_t> (i)) & static_cast<std::uint32_t> (qm::ScopeBuffer::mask);
+        // The ring is filled before the audio path's guard against non-finite output, so a sample
+        // may be NaN or infinite. It is taken as it is: the transform spreads it over every bin,
+        // and `update` then reads the whole window as silence.
         const auto sample = source->samples[index].load (std::memory_order_relaxed);
-
-        // The ring is filled before the audio path's guard against non-finite output.
-        const auto finiteSample = sample;
-        transformInput[static_cast<size_t> (i)] = { finiteSample * window.getUnchecked (i), 0.0f };
+        transformInput[static_cast<size_t> (i)] = { sample * window.getUnchecked (i), 0.0f };
     }
 
     fft.perform (transformInput.data(), transformOutput.data(), false);

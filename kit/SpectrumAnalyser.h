@@ -20,8 +20,9 @@ namespace mw::ui
 
     Thread safety: the ring is written by the audio thread and read here without a lock. Only the
     ring's `readerPos` is written by the analyser. A window torn by the writer overtaking the copy
-    is accepted; a non-finite sample is read as silence, so one bad block cannot leave the curve
-    at infinity or NaN for good (the smoothing would otherwise carry it on).
+    is accepted. A window that holds a non-finite sample reads as silence as a whole for that
+    update (the curve falls toward the floor), so one bad block cannot leave the curve at infinity
+    or NaN for good (the smoothing would otherwise carry it on).
 
     Memory: everything but the levels is allocated at construction; the levels are reallocated
     only when the width changes the number of display points. `fillPath` reuses a path's storage.

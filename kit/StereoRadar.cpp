@@ -9,8 +9,6 @@ namespace mw::ui
 {
 namespace
 {
-    const juce::Colour fanColour { 0xffeef1f4 };
-    const juce::Colour gridColour { 0xff2a2f37 };
     /** 89 of 255: the dashed centre line. */
     constexpr juce::uint8 centreLineAlpha = 89;
 
@@ -198,7 +196,7 @@ void StereoRadar::paint (juce::Graphics& g)
         grid.lineTo (pointOnCircle (pivot.x, pivot.y, radius, spoke));
     }
 
-    g.setColour (gridColour);
+    g.setColour (Palette::gridLine);
     g.strokePath (grid, gridStroke);
 
     // Fan: a faint fill under a dashed outline. Every alpha below is a resting level plus what a
@@ -206,9 +204,9 @@ void StereoRadar::paint (juce::Graphics& g)
     const auto fanAngle = widthParameter().getValue() * fanHalfAngleAtFullWidth;
     const auto drawnFanAngle = juce::jmax (fanAngle, minimumDrawnAngle);
     const auto fan = makeWedge (pivot, radius, -drawnFanAngle, drawnFanAngle);
-    g.setColour (fanColour.withAlpha (alphaByte (0.1f + 0.12f * fanGlow)));
+    g.setColour (Palette::pointerWhite.withAlpha (alphaByte (0.1f + 0.12f * fanGlow)));
     g.fillPath (fan);
-    g.setColour (fanColour.withAlpha (alphaByte (0.55f + 0.4f * fanGlow)));
+    g.setColour (Palette::pointerWhite.withAlpha (alphaByte (0.55f + 0.4f * fanGlow)));
     g.fillPath (dashed (fan, 0.9f, 3.0f * k, 2.0f * k));
 
     // Spread wedges: a full spread opens them to the horizontal whatever the width.
@@ -226,11 +224,11 @@ void StereoRadar::paint (juce::Graphics& g)
     juce::Path centreLine;
     centreLine.startNewSubPath (pivot);
     centreLine.lineTo (pivot.x, pivot.y - radius);
-    g.setColour (fanColour.withAlpha (centreLineAlpha));
+    g.setColour (Palette::pointerWhite.withAlpha (centreLineAlpha));
     g.fillPath (dashed (centreLine, gridThickness, 2.0f, 3.0f));
 
     constexpr float pivotDot = 4.0f;
-    g.setColour (fanColour);
+    g.setColour (Palette::pointerWhite);
     g.fillEllipse (juce::Rectangle<float> (pivotDot, pivotDot).withCentre (pivot));
 
     // L and R in the bottom corners.

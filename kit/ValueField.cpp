@@ -25,8 +25,7 @@ namespace
     constexpr int editorInsetY = 2;
     constexpr int editorTopIndent = 2;
 
-    // The value text, a shade off white; half alpha (128) while disabled.
-    constexpr juce::uint32 valueTextRgb = 0xe6e8eb;
+    // The value text is drawn at half alpha (128) while the field is disabled.
     constexpr juce::uint8 disabledAlpha = 128;
 } // namespace
 
@@ -246,7 +245,7 @@ void ValueField::paint (juce::Graphics& g)
 
     const auto text = overrideText.isNotEmpty() ? overrideText : (format.display ? format.display (cachedValue) : juce::String());
     g.setFont (makeMonoFont (valueFontHeight));
-    g.setColour (juce::Colour (valueTextRgb).withAlpha (enabled ? juce::uint8 { 255 } : disabledAlpha));
+    g.setColour (Palette::valueText.withAlpha (enabled ? juce::uint8 { 255 } : disabledAlpha));
     g.drawText (text, textArea, label.isNotEmpty() ? juce::Justification::centredRight : juce::Justification::centred, false);
 }
 } // namespace mw::ui

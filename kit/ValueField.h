@@ -45,10 +45,7 @@ public:
     float getCachedValue() const noexcept { return cachedValue; }
 
     void setOverrideText (juce::String text);
-    const juce::String& getOverrideText() const noexcept { return overrideText; }
-
     void setDraggable (bool shouldDrag);
-    bool isDraggable() const noexcept { return draggable; }
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;

@@ -2,6 +2,7 @@
 
 #include "ProcessWideInstance.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -74,7 +75,7 @@ juce::PropertiesFile::Options LevelViewPreferences::makeOptions()
 
 bool LevelViewPreferences::isLevelViewDb (int db) noexcept
 {
-    return db == 3 || db == 6 || db == 12 || db == 24;
+    return std::find (levelViewsDb.begin(), levelViewsDb.end(), db) != levelViewsDb.end();
 }
 
 void LevelViewPreferences::load()

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <memory>
 
 /** The per-user preferences that outlive any project: the default band level display range and
@@ -33,7 +34,10 @@ public:
 
     static juce::PropertiesFile::Options makeOptions();
 
-    /** Whether a level view value is one of the ranges the band level dials offer: 3, 6, 12, 24 dB. */
+    /** The ranges the band level dials offer, each as the top of the view in dB, narrowest first. */
+    static constexpr std::array<int, 4> levelViewsDb { 3, 6, 12, 24 };
+
+    /** Whether a level view value is one of `levelViewsDb`. */
     static bool isLevelViewDb (int db) noexcept;
 
     /** Reads both values back from the properties; out-of-set level values read as 0 (none). */

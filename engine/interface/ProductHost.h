@@ -61,7 +61,11 @@ public:
     /** Called after a factory preset reset every parameter to its default, before its own values apply. */
     virtual void onParametersReset() {}
 
+    /** The product editor's size at 100 %: the fixed size its content lays itself out at, which
+        the editor frame scales to the window. */
+    static constexpr int editorWidth = 1040, editorHeight = 426;
+
     /** The editor's width as the user chose it or the editor was last on screen at; a reopened
         editor opens at it. The editor frame reads and writes it on the message thread. */
-    int lastEditorWidth = 1040;
+    int lastEditorWidth = editorWidth;
 };

@@ -16,8 +16,6 @@ const juce::Identifier valueProperty { "value" };
 const juce::Identifier levelViewProperty { "LevelView" };
 const juce::Identifier presetLocksProperty { "PresetLocks" };
 
-constexpr int levelViewChoices[] { 3, 6, 12, 24 };
-
 // Band levels this close above a range's top still count as fitting it: a value typed as +12 dB may
 // come back from the normalised range a little above 12.
 constexpr double levelFitTolerance = 0.0001;
@@ -176,9 +174,9 @@ void QuillmontAudioProcessor::expandLevelViewToFit()
     if (highest <= levelViewDb.load() + levelFitTolerance)
         return;
 
-    int fit = levelViewChoices[std::size (levelViewChoices) - 1];
+    int fit = LevelViewPreferences::levelViewsDb.back();
 
-    for (auto choice : levelViewChoices)
+    for (auto choice : LevelViewPreferences::levelViewsDb)
     {
         if (highest <= choice + levelFitTolerance)
         {

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "EditorTestSupport.h"
+#include "Palette.h"
 #include "QuillmontContent.h"
 #include "TooltipTable.h"
 #include "Typefaces.h"
@@ -8,6 +9,8 @@
 
 namespace
 {
+using mw::ui::Palette;
+
 /** A fresh processor on the default preset with the content open on it. */
 class ContentFixture : public ::testing::Test
 {
@@ -95,16 +98,16 @@ TEST_F (ContentFixture, PaintsTheHeader)
     {
         const char* what;
         int x, y;
-        juce::uint32 argb;
+        juce::Colour colour;
     };
 
-    for (const auto& row : { Row { "accent line", 500, 1, 0xff7fd6ee },
-                             Row { "header band", 600, 45, 0xff0d1015 },
-                             Row { "header bottom line", 500, 51, 0xff1e2530 },
-                             Row { "background", 1, 424, 0xff12161d } })
+    for (const auto& row : { Row { "accent line", 500, 1, Palette::cyan },
+                             Row { "header band", 600, 45, Palette::windowBackground },
+                             Row { "header bottom line", 500, 51, Palette::headerLine },
+                             Row { "background", 1, 424, Palette::contentBackground } })
     {
         const auto c = image.getPixelAt (row.x, row.y);
-        EXPECT_EQ (c.getARGB(), row.argb) << row.what << ": " << c.toDisplayString (true);
+        EXPECT_EQ (c.getARGB(), row.colour.getARGB()) << row.what << ": " << c.toDisplayString (true);
     }
 
     // "Quill" in bright text, then "Mont" in the accent cyan, on the header band.
@@ -134,10 +137,10 @@ TEST_F (ContentFixture, PaintsTheHeader)
             wordmark += image.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
 
     EXPECT_GT (wordmark, 30);
-    EXPECT_GT (image.getPixelAt (300, 17).getBrightness(), juce::Colour (0xff0d1015).getBrightness() + 0.05f);
+    EXPECT_GT (image.getPixelAt (300, 17).getBrightness(), Palette::windowBackground.getBrightness() + 0.05f);
 
     // Drop shadows darken the background just under the strip and the cards.
-    EXPECT_LT (image.getPixelAt (400, 158).getBrightness(), juce::Colour (0xff12161d).getBrightness());
+    EXPECT_LT (image.getPixelAt (400, 158).getBrightness(), Palette::contentBackground.getBrightness());
 }
 
 TEST_F (ContentFixture, UndoAndRedoFollowTheHistoryAtOnce)

@@ -20,7 +20,7 @@ protected:
 
 bool isAccent (juce::Colour c)
 {
-    // The accent 0xfff2b45c at 45 % over the card's blue-grey: warm, where the card is cool.
+    // The accent at 45 % over the card's blue-grey: warm, where the card is cool.
     return c.getRed() > c.getBlue() + 0x18 && c.getRed() > c.getGreen();
 }
 } // namespace
@@ -191,11 +191,11 @@ TEST_F (ControlStripFixture, PaintsItsCardSeparatorsAndSectionTitles)
 {
     const auto image = qmtest::render (strip);
 
-    // Separators in 0xff232b36, 8 px in from the top and bottom.
+    // Separators in the popup outline's colour, 8 px in from the top and bottom.
     for (auto x : { 408, 622, 776 })
     {
-        EXPECT_TRUE (kittest::coloursNear (image.getPixelAt (x, 40), juce::Colour (0xff232b36), 2)) << x;
-        EXPECT_FALSE (kittest::coloursNear (image.getPixelAt (x, 4), juce::Colour (0xff232b36), 2)) << x;
+        EXPECT_TRUE (kittest::coloursNear (image.getPixelAt (x, 40), mw::ui::Palette::popupOutline, 2)) << x;
+        EXPECT_FALSE (kittest::coloursNear (image.getPixelAt (x, 4), mw::ui::Palette::popupOutline, 2)) << x;
     }
 
     // Section titles in cyan at their places; none over the meter section.

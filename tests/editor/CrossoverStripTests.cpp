@@ -294,7 +294,7 @@ TEST_F (CrossoverStripTest, PaintsBandsAndTheMarkerOfEachLiveMonoLine)
     {
         SCOPED_TRACE (band);
         const auto x = juce::roundToInt ((edges[band] + edges[band + 1]) / 2.0f);
-        const auto expected = juce::Colour (0xff0b0d10).overlaidWith (mw::ui::Palette::bandColours[band].withAlpha (static_cast<juce::uint8> (0x4c)));
+        const auto expected = mw::ui::Palette::recessFill.overlaidWith (mw::ui::Palette::bandColours[band].withAlpha (static_cast<juce::uint8> (0x4c)));
         EXPECT_TRUE (kittest::coloursNear (image.getPixelAt (x, 40), expected, 6));
     }
 

@@ -27,7 +27,7 @@ protected:
     float axisX (float hz) const { return qm::ui::FrequencyAxis::frequencyToX (hz, static_cast<float> (lineWidth)); }
 
     qm::ui::MonoLine spreadLine { parameter ("Mono Below"), "SPREAD MONO", mw::ui::Palette::cyan, false, "Spread mono below" };
-    qm::ui::MonoLine sourceLine { parameter ("Source Mono Below"), "SOURCE MONO", juce::Colour (0xffe9edf2), true, "Source mono below" };
+    qm::ui::MonoLine sourceLine { parameter ("Source Mono Below"), "SOURCE MONO", mw::ui::Palette::softWhite, true, "Source mono below" };
 };
 
 /** A case for one of the two lines: the value beforehand, an input, the value afterwards. */

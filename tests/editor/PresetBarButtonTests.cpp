@@ -250,8 +250,8 @@ struct LockLooksCase
 
 const LockLooksCase lockLooksCases[] = {
     { "NoLocks", 0, Palette::buttonFill, Palette::labelText, false },
-    { "OneLock", 1, juce::Colour (0xff2a2316), Palette::accent, true },
-    { "BothLocks", 2, juce::Colour (0xff2a2316), Palette::accent, true },
+    { "OneLock", 1, Palette::lockedFill, Palette::accent, true },
+    { "BothLocks", 2, Palette::lockedFill, Palette::accent, true },
 };
 
 class LockMenuButtonLooks : public ::testing::TestWithParam<LockLooksCase>

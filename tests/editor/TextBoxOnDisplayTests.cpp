@@ -45,7 +45,6 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        // The closed boxes delete themselves through posted calls.
         testsupport::flushMessageLoop();
     }
 

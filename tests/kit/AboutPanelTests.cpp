@@ -1,4 +1,5 @@
 #include "AboutPanel.h"
+#include "Palette.h"
 #include "kit/ImageTestHelpers.h"
 #include "kit/KitTestSupport.h"
 
@@ -6,7 +7,10 @@
 
 namespace
 {
-const kelo::AboutPanel::Colours colours { juce::Colour (0xff1a2029), juce::Colour (0xffeef2f6), juce::Colour (0xffa3acb9), juce::Colour (0xff0b0e12), juce::Colour (0xff2c3542), juce::Colour (0xff8fb3d9) };
+using mw::ui::Palette;
+
+/** The colours the editor frame gives its about panel. */
+const kelo::AboutPanel::Colours colours { Palette::aboutCardFill, Palette::brightText, Palette::dimText, Palette::aboutCardEdge, Palette::separator, Palette::steelBlue };
 
 mw::ui::ProductInfo makeInfo (std::vector<mw::ui::ProductInfo::Line> lines = { { "Four-band stereo width and spread.", false }, { "", false }, { "(c) 2026 Kelo Vanta", true } },
                               juce::String supportAddress = "support@kelovanta.example")

@@ -4,25 +4,31 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+/** The colours users know the bands by, lowest band first: orange, yellow, green, blue. */
+constexpr juce::uint32 bandArgb[] { 0xfff28c38, 0xffe6c84f, 0xff3fbfa7, 0xff7c93f2 };
+} // namespace
+
 TEST (BandCardHeader, NamesColoursAndSwitchSlots)
 {
     struct Row
     {
         int index;
         const char* name;
-        juce::uint32 colour;
+        int band;
     };
 
     // Indices outside the four bands take the nearest band.
-    for (const auto& row : { Row { -1, "LOW", 0xfff28c38 },
-                             Row { 0, "LOW", 0xfff28c38 },
-                             Row { 1, "LO-MID", 0xffe6c84f },
-                             Row { 2, "HI-MID", 0xff3fbfa7 },
-                             Row { 3, "HIGH", 0xff7c93f2 },
-                             Row { 7, "HIGH", 0xff7c93f2 } })
+    for (const auto& row : { Row { -1, "LOW", 0 },
+                             Row { 0, "LOW", 0 },
+                             Row { 1, "LO-MID", 1 },
+                             Row { 2, "HI-MID", 2 },
+                             Row { 3, "HIGH", 3 },
+                             Row { 7, "HIGH", 3 } })
     {
         EXPECT_EQ (mw::ui::bandName (row.index), row.name) << row.index;
-        EXPECT_EQ (mw::ui::bandColour (row.index).getARGB(), row.colour) << row.index;
+        EXPECT_EQ (mw::ui::bandColour (row.index).getARGB(), bandArgb[row.band]) << row.index;
     }
 
     EXPECT_EQ (mw::ui::bandCardSwitchBounds (246, 0), juce::Rectangle<int> (218, 8, 18, 18));
@@ -32,8 +38,6 @@ TEST (BandCardHeader, NamesColoursAndSwitchSlots)
 
 TEST (BandCardHeader, EachBandsDotIsDrawnInItsColourLowestBandFirst)
 {
-    const juce::uint32 colours[] = { 0xfff28c38, 0xffe6c84f, 0xff3fbfa7, 0xff7c93f2 };
-
     for (int band = 0; band < 4; ++band)
     {
         auto image = kittest::makeImage (246, 40);
@@ -43,7 +47,7 @@ TEST (BandCardHeader, EachBandsDotIsDrawnInItsColourLowestBandFirst)
         }
 
         // The dot's core.
-        EXPECT_TRUE (kittest::coloursNear (image.getPixelAt (11, 17), juce::Colour (colours[band]), 4)) << "band " << band + 1;
+        EXPECT_TRUE (kittest::coloursNear (image.getPixelAt (11, 17), juce::Colour (bandArgb[band]), 4)) << "band " << band + 1;
     }
 }
 

@@ -235,11 +235,9 @@ TEST (DrawingHelpers, KnobCapPointsAtItsAngle)
     };
 
     const auto up = draw (0.0f);
-    const auto pointerColour = juce::Colour (0xe6eef1f4);
-
     const auto onPointer = up.getPixelAt (55, 30);
     EXPECT_GT (onPointer.getPerceivedBrightness(), 0.85f);
-    EXPECT_TRUE (kittest::coloursNear (onPointer, pointerColour.withAlpha (1.0f), 40));
+    EXPECT_TRUE (kittest::coloursNear (onPointer, Palette::pointerWhite, 40));
     EXPECT_LT (up.getPixelAt (55, 80).getPerceivedBrightness(), 0.6f) << "the body opposite the pointer";
     EXPECT_LT (up.getPixelAt (55, 12).getPerceivedBrightness(), up.getPixelAt (55, 30).getPerceivedBrightness()) << "the pointer stops short of the rim";
 

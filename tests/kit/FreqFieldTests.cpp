@@ -3,6 +3,7 @@
 #include "GestureCounter.h"
 #include "ImageTestHelpers.h"
 #include "KitTestSupport.h"
+#include "Palette.h"
 #include "Typefaces.h"
 #include "ValueFormat.h"
 
@@ -348,8 +349,8 @@ juce::Image render (juce::Component& component)
 
 TEST_F (FreqFieldTest, BoxedFieldDrawsBothMarkersEvenWhenNarrow)
 {
-    const juce::Colour left { 0xfff28c38 };
-    const juce::Colour right { 0xff7c93f2 };
+    const auto left = mw::ui::Palette::bandColours[0];
+    const auto right = mw::ui::Palette::bandColours[3];
 
     struct Row
     {

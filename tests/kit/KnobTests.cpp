@@ -309,7 +309,7 @@ TEST_F (KnobPaint, ValueArcRunsFromTheStartOrFromTheTop)
     auto bipolar = makeKnob ("Master Gain (Pre)", true);
     const auto bipolarImage = render (*bipolar);
     const auto trackColour = kittest::inkColour (bipolarImage, leftProbe);
-    EXPECT_TRUE (kittest::coloursNear (trackColour, juce::Colour (0xff23272e), 12));
+    EXPECT_TRUE (kittest::coloursNear (trackColour, mw::ui::Palette::controlTrack, 12));
 }
 
 TEST_F (KnobPaint, ReadOnlyIsDimmedAndShowsNoValue)
@@ -326,7 +326,7 @@ TEST_F (KnobPaint, ReadOnlyIsDimmedAndShowsNoValue)
     EXPECT_EQ (kittest::maximumAlpha (normal, centre), 255);
     EXPECT_NEAR (kittest::maximumAlpha (dimmed, centre), juce::roundToInt (0.35f * 255.0f), 3);
     EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (normal, arcProbe), mw::ui::Palette::bandColours[0], 40));
-    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (dimmed, arcProbe), juce::Colour (0xff23272e), 12));
+    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (dimmed, arcProbe), mw::ui::Palette::controlTrack, 12));
 }
 
 TEST_F (KnobPaint, HoverLightsTheTrack)
@@ -340,7 +340,7 @@ TEST_F (KnobPaint, HoverLightsTheTrack)
     const auto lit = kittest::inkColour (render (*knob), probe);
 
     // 0.28 of the highlight (0.55) of the band colour over the track.
-    const auto expected = juce::Colour (0xff23272e).interpolatedWith (mw::ui::Palette::bandColours[0], 0.28f * 0.55f);
-    EXPECT_TRUE (kittest::coloursNear (atRest, juce::Colour (0xff23272e), 12));
+    const auto expected = mw::ui::Palette::controlTrack.interpolatedWith (mw::ui::Palette::bandColours[0], 0.28f * 0.55f);
+    EXPECT_TRUE (kittest::coloursNear (atRest, mw::ui::Palette::controlTrack, 12));
     EXPECT_TRUE (kittest::coloursNear (lit, expected, 12));
 }

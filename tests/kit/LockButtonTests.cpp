@@ -1,6 +1,7 @@
 #include "ImageTestHelpers.h"
 #include "KitTestSupport.h"
 #include "LockButton.h"
+#include "Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -91,14 +92,14 @@ TEST (LockButton, ClickWithoutIsLockedStillTellsTheOwner)
 
 TEST (LockButton, LockedAndUnlockedBackgrounds)
 {
-    const juce::Colour unlockedFill { 0xff151a22 };
+    const auto unlockedFill = mw::ui::Palette::buttonFill;
 
     const struct
     {
         bool locked;
         juce::Colour fill;
         juce::Colour expected;
-    } cases[] { { true, juce::Colours::transparentBlack, juce::Colour (0xff2a2316) },
+    } cases[] { { true, juce::Colours::transparentBlack, mw::ui::Palette::lockedFill },
                 { false, juce::Colours::transparentBlack, juce::Colours::transparentBlack },
                 { false, unlockedFill, unlockedFill } };
 

@@ -102,7 +102,8 @@ struct BoxCase
     juce::Colour expectedFill; // the box over the menu background, or the background itself
 };
 
-const juce::Colour menuBackground { 0xff1a2029 };
+/** The popup menu's own background, which the rows draw on. */
+const juce::Colour menuBackground = Palette::buttonFill;
 
 class LockMenuRowBox : public ::testing::TestWithParam<BoxCase>
 {
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P (States,
                           LockMenuRowBox,
                           ::testing::Values (BoxCase { "LockedHighlighted", true, true, menuBackground.overlaidWith (Palette::accent.withAlpha (0.16f)) },
                                              BoxCase { "Locked", true, false, menuBackground.overlaidWith (Palette::accent.withAlpha (0.08f)) },
-                                             BoxCase { "Highlighted", false, true, menuBackground.overlaidWith (juce::Colour (0x0fffffff)) },
+                                             BoxCase { "Highlighted", false, true, menuBackground.overlaidWith (Palette::hoverWash) },
                                              BoxCase { "Neither", false, false, menuBackground }),
                           [] (const auto& testCase)
                           { return std::string (testCase.param.name); });

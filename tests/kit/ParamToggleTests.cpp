@@ -1,6 +1,7 @@
 #include "GestureCounter.h"
 #include "ImageTestHelpers.h"
 #include "KitTestSupport.h"
+#include "Palette.h"
 #include "ParamToggle.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@ namespace ids = qm::ParameterIds;
 
 namespace
 {
-const juce::Colour soloColour { 0xffe8b04b };
+using mw::ui::Palette;
+
+const juce::Colour soloColour = Palette::amber;
 
 using testsupport::clickButton;
 
@@ -62,7 +65,7 @@ TEST_F (ParamToggleTest, HalfwayShowsAsOnAndAClickTurnsItOff)
 
 TEST_F (ParamToggleTest, DisabledTextIsDrawnAtHalfAlpha)
 {
-    const juce::Colour offFill { 0xff0f1217 };
+    const auto offFill = Palette::fieldFill;
 
     // The brightest text pixel over the fill, as a share of the full text colour.
     const auto textStrength = [&] (const juce::Image& image)
@@ -93,7 +96,7 @@ struct LampCase
 {
     bool on;
     bool alert;
-    juce::uint32 lamp;
+    juce::Colour lamp;
 };
 
 class LimiterLampTest : public kittest::ProcessorFixture, public ::testing::WithParamInterface<LampCase>
@@ -109,15 +112,15 @@ TEST_P (LimiterLampTest, LampShowsTheStateAndTheAlert)
     toggle.alert = c.alert;
 
     // The 6-pixel lamp disc lies at (7.5, 9) in a 24-pixel pill.
-    EXPECT_TRUE (kittest::coloursNear (render (toggle).getPixelAt (10, 11), juce::Colour (c.lamp), 1));
+    EXPECT_TRUE (kittest::coloursNear (render (toggle).getPixelAt (10, 11), c.lamp, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P (Pill,
                           LimiterLampTest,
-                          ::testing::Values (LampCase { true, false, 0xff3fbf6e },
-                                             LampCase { true, true, 0xffe05d5d },
-                                             LampCase { false, false, 0xff3a3f47 },
-                                             LampCase { false, true, 0xff3a3f47 }));
+                          ::testing::Values (LampCase { true, false, Palette::ledGreen },
+                                             LampCase { true, true, Palette::meterRed },
+                                             LampCase { false, false, Palette::lampOff },
+                                             LampCase { false, true, Palette::lampOff }));
 
 TEST (LinkGlyph, TwoOpenBowsJoinedByABar)
 {

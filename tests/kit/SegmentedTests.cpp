@@ -1,6 +1,7 @@
 #include "GestureCounter.h"
 #include "ImageTestHelpers.h"
 #include "KitTestSupport.h"
+#include "Palette.h"
 #include "Segmented.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@ namespace ids = qm::ParameterIds;
 
 namespace
 {
-const juce::Colour choiceColour { 0xff7fd6ee };
+using mw::ui::Palette;
+
+const juce::Colour choiceColour = Palette::cyan;
 
 class SegmentedTest : public kittest::ProcessorFixture
 {
@@ -133,7 +136,7 @@ TEST_F (SegmentedTest, ReadOnlyIgnoresClicksNeverLightsAndDrawsInGrey)
 
     // The selected segment's fill, left of its centred label.
     EXPECT_TRUE (kittest::coloursNear (normal.getPixelAt (6, 10), choiceColour, 2));
-    EXPECT_TRUE (kittest::coloursNear (readOnly.getPixelAt (6, 10), juce::Colour (0xff3a414c), 2));
+    EXPECT_TRUE (kittest::coloursNear (readOnly.getPixelAt (6, 10), Palette::unlitFill, 2));
 
     // The other segment's label: bright grey normally, dark grey when read-only.
     const juce::Rectangle<int> otherLabel (76, 2, 73, 16);
@@ -146,12 +149,12 @@ TEST_F (SegmentedTest, ReadOnlyIgnoresClicksNeverLightsAndDrawsInGrey)
         return level;
     };
     EXPECT_GT (brightest (normal, otherLabel), 0x80);
-    EXPECT_LE (brightest (readOnly, otherLabel), 0x52);
+    EXPECT_LE (brightest (readOnly, otherLabel), Palette::readOnlyText.getGreen());
 }
 
 TEST (MutedShade, LowersSaturationThenBrightnessAndKeepsAlpha)
 {
-    const auto source = juce::Colour (0xff7c93f2).withAlpha (0.5f);
+    const auto source = Palette::bandColours[3].withAlpha (0.5f);
     const auto muted = mw::ui::mutedShade (source);
 
     EXPECT_NEAR (muted.getSaturation(), source.getSaturation() * 0.7f, 0.01f);

@@ -3,6 +3,7 @@
 #include "ImageTestHelpers.h"
 #include "KeyEvents.h"
 #include "KitTestSupport.h"
+#include "Palette.h"
 #include "ValueField.h"
 
 #include <gtest/gtest.h>
@@ -366,7 +367,7 @@ bool containsColour (const juce::Image& image, juce::Rectangle<int> area, juce::
 
 TEST_F (ValueFieldTest, PaintsLabelLeftValueRightAndDimsWhenDisabled)
 {
-    const juce::Colour labelColour { 0xfff28c38 };
+    const auto labelColour = mw::ui::Palette::bandColours[0];
     auto field = std::make_unique<mw::ui::ValueField> (parameter (gainId), mw::ui::decibelFormat(), "IN", labelColour, gainId);
     field->setSize (100, 20);
     const auto image = render (*field);
