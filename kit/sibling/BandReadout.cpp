@@ -2,6 +2,7 @@
 
 #include "DrawingHelpers.h"
 #include "Palette.h"
+#include "SiblingPalette.h"
 #include "Typefaces.h"
 
 namespace mw::ui
@@ -20,8 +21,6 @@ namespace
     constexpr float corner = 4.5f;
     constexpr float outlineAccent = 0.85f;
     constexpr float labelKerning = 0.04f;
-    // The idle view's values, a shade dimmer than the muted text.
-    const juce::Colour idleValueColour { 0xff8f99a8 };
 
     float plainValueOf (const juce::RangedAudioParameter& parameter)
     {
@@ -263,7 +262,7 @@ void BandReadout::paint (juce::Graphics& g)
 
             const auto text = idleValueText (entry, overrideText);
             g.setFont (makeMonoFont (tall ? 11.5f : 10.5f));
-            g.setColour (idleValueColour.withAlpha (alpha));
+            g.setColour (SiblingPalette::idleValue.withAlpha (alpha));
             g.drawFittedText (text,
                               juce::Rectangle<int> { juce::roundToInt (x),
                                                      juce::roundToInt (valueTop + top),

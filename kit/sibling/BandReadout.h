@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CmdPassingTextEditor.h"
+#include "Palette.h"
 #include "ValueFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,7 +73,7 @@ public:
     Entry drive;
     Entry level;
     Entry touched;
-    juce::Colour accentColour { 0xff9db2ff };
+    juce::Colour accentColour { Palette::focus };
     /** When not empty, the drive half's value instead of the parameter's. */
     juce::String driveText;
     double lastTouchTime = 0.0;

@@ -273,7 +273,7 @@ void DriveLevelDial::paint (juce::Graphics& g)
 
     const juce::PathStrokeType rimStroke (rimThickness * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     const auto rimTrackPath = makeArcPath (cx, cy, rimRadius * u, -trackEnd, trackEnd);
-    g.setColour (SiblingPalette::controlTrack);
+    g.setColour (Palette::controlTrack);
     g.strokePath (rimTrackPath, rimStroke);
 
     if (rim > 0.0f)
@@ -296,13 +296,13 @@ void DriveLevelDial::paint (juce::Graphics& g)
         g.fillEllipse (body.expanded (bodyGlowGrowth * u));
     }
 
-    g.setColour (SiblingPalette::dialBodyRing);
+    g.setColour (Palette::capBed);
     g.fillEllipse (body.expanded (bodyRingGrowth * u));
     drawKnobCap (g, body, driveAngle, false, drivePointerThickness * u, drivePointerInset, drivePointerLength);
 
     const auto levelTrackPath = makeArcPath (cx, cy, levelRadius * u, -trackEnd, trackEnd);
     const juce::PathStrokeType levelStroke (levelTrackThickness * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    g.setColour (SiblingPalette::dialLevelTrack);
+    g.setColour (Palette::levelTrack);
     g.strokePath (levelTrackPath, levelStroke);
 
     if (cap > 0.0f)

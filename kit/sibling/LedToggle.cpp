@@ -104,7 +104,7 @@ void LedToggle::paint (juce::Graphics& g)
     }
     else
     {
-        g.setColour (SiblingPalette::unlitLamp);
+        g.setColour (Palette::unlitFill);
     }
 
     g.fillEllipse (lamp);

@@ -34,7 +34,7 @@ void TransferCurveView::paint (juce::Graphics& g)
     g.setColour (Palette::fieldOutline);
     g.drawRoundedRectangle (box, boxCorner, 1.0f);
 
-    g.setColour (SiblingPalette::curveAxis);
+    g.setColour (Palette::gridLine);
     const auto insetPixels = static_cast<int> (inset);
 
     if (iw > 0.0f)

@@ -93,10 +93,10 @@ void VerticalFader::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     const auto k = highlight.getHighlightAmount();
 
-    g.setColour (SiblingPalette::faderSlot);
+    g.setColour (Palette::recessFill);
     g.fillRoundedRectangle (1.0f, 0.0f, std::max (w - 2.0f, 0.0f), h, slotCorner);
 
-    g.setColour (SiblingPalette::controlTrack.interpolatedWith (colour, outlineTint * k));
+    g.setColour (Palette::controlTrack.interpolatedWith (colour, outlineTint * k));
     g.drawRoundedRectangle (1.5f, 0.5f, std::max (w - 3.0f, 0.0f), std::max (h - 1.0f, 0.0f), slotCorner, 1.0f);
 
     const auto bar = juce::jlimit (0.0f, 1.0f, getParameter().getValue()) * (h - 2.0f * barMargin);

@@ -241,7 +241,7 @@ int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colou
 
 TEST_F (ReadoutTest, PaintsTheTouchedViewInTheAccentAndOnlyTheBoxWhileEditing)
 {
-    const juce::Colour accent { 0xff3fbfa7 };
+    const auto accent = mw::ui::Palette::bandColours[2];
     const juce::Rectangle<int> labelRow { 4, 4, 112, 12 };
     readout.accentColour = accent;
     EXPECT_GT (pixelsNear (paintAlone (readout), labelRow, accent, 60), 5);

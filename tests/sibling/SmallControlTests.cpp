@@ -90,14 +90,14 @@ TEST_F (LedToggleTest, AHeldLampStaysDarkWithARingAndGreyText)
 
     led.held = true;
     const auto held = paintAlone (led);
-    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (held, lampCore), mw::ui::SiblingPalette::unlitLamp, 10));
+    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (held, lampCore), mw::ui::Palette::unlitFill, 10));
     EXPECT_TRUE (kittest::coloursNear (brightestPixel (held, textArea), mw::ui::Palette::mutedText, 40)) << "grey text";
 
     on.setValueNotifyingHost (0.0f);
     const auto heldOff = paintAlone (led);
     // The ring tints the lamp's edge toward the lamp colour; held and off, the edge stays grey.
     EXPECT_GT (brightestPixel (held, ringEdge).getBlue() - brightestPixel (heldOff, ringEdge).getBlue(), 40);
-    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (heldOff, lampCore), mw::ui::SiblingPalette::unlitLamp, 10));
+    EXPECT_TRUE (kittest::coloursNear (kittest::inkColour (heldOff, lampCore), mw::ui::Palette::unlitFill, 10));
 }
 
 //==============================================================================
@@ -221,8 +221,8 @@ TEST (TransferCurveView, TheCurveIsScaledFromItsDesignSpaceIntoTheBox)
     const auto pink = mw::ui::Palette::pink;
 
     const auto bare = paintAlone (view);
-    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (20, 36), mw::ui::SiblingPalette::curveAxis, 4)) << "horizontal axis";
-    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (64, 20), mw::ui::SiblingPalette::curveAxis, 4)) << "vertical axis";
+    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (20, 36), mw::ui::Palette::gridLine, 4)) << "horizontal axis";
+    EXPECT_TRUE (kittest::coloursNear (bare.getPixelAt (64, 20), mw::ui::Palette::gridLine, 4)) << "vertical axis";
 
     // Design y 16.5 lands on the middle of pixel row 4 + 16.
     view.curve.startNewSubPath (0.0f, 16.5f);

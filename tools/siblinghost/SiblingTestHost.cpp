@@ -174,7 +174,7 @@ void SiblingTestHost::expandLevelViewToFit()
         highest = std::max (highest, p.convertFrom0to1 (p.getValue()));
     }
 
-    for (const auto db : { 3, 6, 12, 24 })
+    for (const auto db : LevelViewPreferences::levelViewsDb)
     {
         if (db >= levelViewDb && highest <= static_cast<float> (db))
         {
