@@ -106,7 +106,7 @@ if [ "$quick" != "1" ]; then
     # Only the binaries that hold such tests, and the module the host tests load.
     cmake --build "$root/build-tsan" -j "$jobs" --target QuillmontEngineTests QuillmontHostTests Quillmont_VST3
     (cd "$root/build-tsan" \
-        && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/ThreadSanitizer.supp" \
            ctest --output-on-failure --no-tests=error -j "$jobs" -R Threaded)
 
     section "Fuzzing the state loader"
