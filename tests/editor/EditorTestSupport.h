@@ -30,6 +30,24 @@ inline bool showOnDisplay (juce::Component& window, int styleFlags = 0)
     return mapped;
 }
 
+/** Shows a window on the display and gives it the keyboard focus, as clicking it would: true once the
+    window system has focused it and the process is the active application (menus close at once
+    otherwise). */
+inline bool showFocusedOnDisplay (juce::Component& window)
+{
+    window.setTopLeftPosition (80, 80);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    window.getPeer()->grabFocus();
+    window.grabKeyboardFocus();
+    return testsupport::runMessageLoopUntil (
+        [&window]
+        {
+            auto* peer = window.getPeer();
+            return peer != nullptr && peer->isFocused() && juce::Process::isForegroundProcess();
+        });
+}
+
 /** Prepares the processor as a host does: the rate and block size first, then prepareToPlay. */
 inline void prepare (QuillmontAudioProcessor& processor, double sampleRate, int blockSize = 512)
 {

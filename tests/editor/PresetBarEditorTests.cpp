@@ -24,13 +24,7 @@ protected:
         processor.getPresetManager()->loadPreset ("Basic");
         processor.getEditHistory().clear();
         editor = std::make_unique<QuillmontAudioProcessorEditor> (processor);
-        editor->setTopLeftPosition (80, 80);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        // Menus close at once unless the process is the active application.
-        editor->getPeer()->grabFocus();
-        editor->grabKeyboardFocus();
-        EXPECT_TRUE (testsupport::waitUntilForegroundProcess()) << "the window never got the keyboard focus";
+        EXPECT_TRUE (qmtest::showFocusedOnDisplay (*editor)) << "the window never got the keyboard focus";
     }
 
     void TearDown() override

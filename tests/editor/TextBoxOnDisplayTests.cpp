@@ -27,14 +27,7 @@ protected:
             GTEST_SKIP() << "no display";
 
         editor = std::make_unique<QuillmontAudioProcessorEditor> (processor);
-        editor->setTopLeftPosition (80, 80);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        editor->getPeer()->grabFocus();
-        editor->grabKeyboardFocus();
-        ASSERT_TRUE (testsupport::runMessageLoopUntil ([this]
-                                                       { return editor->getPeer()->isFocused(); }))
-            << "the window never got the keyboard focus";
+        ASSERT_TRUE (qmtest::showFocusedOnDisplay (*editor)) << "the window never got the keyboard focus";
 
         qmtest::editParameter (processor, widthId, 0.5f);
         qmtest::editParameter (processor, widthId, 0.25f);
