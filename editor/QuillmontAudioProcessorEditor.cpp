@@ -1,13 +1,11 @@
 #include "QuillmontAudioProcessorEditor.h"
 
+#include "FallbackSampleRate.h"
 #include "QuillmontAudioProcessor.h"
 #include "QuillmontContent.h"
 
 namespace
 {
-/** The sample rate assumed before the host prepared the processor. */
-constexpr double fallbackSampleRate = 48000.0;
-
 bool isOn (QuillmontAudioProcessor& processor, const char* parameterID)
 {
     return processor.getValueTreeState().getRawParameterValue (parameterID)->load() >= 0.5f;
@@ -47,7 +45,7 @@ void QuillmontAudioProcessorEditor::refreshFromProcessor()
 int QuillmontAudioProcessorEditor::getLinearPhaseLatencyMs() const
 {
     const auto& crossover = quillmontProcessor.getCrossover();
-    const auto rate = quillmontProcessor.getSampleRate() > 0.0 ? quillmontProcessor.getSampleRate() : fallbackSampleRate;
+    const auto rate = quillmontProcessor.getSampleRate() > 0.0 ? quillmontProcessor.getSampleRate() : qm::fallbackSampleRate;
     return juce::roundToInt ((crossover.firLatency() + crossover.blockSize()) * 1000.0 / rate);
 }
 

@@ -1,6 +1,7 @@
 #include "QuillmontContent.h"
 
 #include "DrawingHelpers.h"
+#include "FallbackSampleRate.h"
 #include "LockMenuRow.h"
 #include "MakerWordmark.h"
 #include "PresetMenu.h"
@@ -361,7 +362,7 @@ void QuillmontContent::refreshFromProcessor()
     controlStrip.crossoverStrip.update();
 
     const auto& crossover = processor->getCrossover();
-    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 48000.0;
+    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : qm::fallbackSampleRate;
     controlStrip.setLatencyMs (static_cast<float> ((crossover.firLatency() + crossover.blockSize()) * 1000.0 / sampleRate));
 
     const auto lockCount = lockMenuButton.getLockCount != nullptr ? lockMenuButton.getLockCount() : 0;

@@ -10,8 +10,6 @@ namespace qm
 {
 namespace
 {
-    constexpr double defaultSampleRate = 48000.0;
-
     // Every band is an LR4 pair (two sections), a second LR4 pair and one phase-aligning all-pass.
     constexpr int sectionsPerBand = 5;
 
@@ -180,7 +178,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
 
     const juce::ScopedLock designScope (designLock);
 
-    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : defaultSampleRate;
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : fallbackSampleRate;
 
     // Sizes: FIR centre L = 2048 k, block B = 256 k, FFT N = 2 B, 2 L + 1 taps in P = 17 partitions
     // of B, design transform 32768 k points (about 0.7 Hz resolution at every rate).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FallbackSampleRate.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
@@ -98,7 +100,7 @@ public:
     QuillCrossover();
     ~QuillCrossover() override;
 
-    /** Sizes everything for the rate (not positive or not finite: 48000 Hz), designs both modes
+    /** Sizes everything for the rate (not positive or not finite: fallbackSampleRate), designs both modes
         for the given frequencies, clears all signal memory and registers with the design thread.
         Message thread; the audio thread must not run meanwhile. */
     void prepare (double newSampleRate, float f1, float f2, float f3);
@@ -262,7 +264,7 @@ private:
 
     //==============================================================================
     BandChain bandChains[numBands];
-    double sampleRate = 48000.0;
+    double sampleRate = fallbackSampleRate;
     float splitHz[numSplits] { 200.0f, 1000.0f, 5000.0f };
     bool prepared = false;
 

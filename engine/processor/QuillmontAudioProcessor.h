@@ -4,6 +4,7 @@
 #include "BandMixer.h"
 #include "BandStereoProcessor.h"
 #include "EditHistory.h"
+#include "FallbackSampleRate.h"
 #include "GainStage.h"
 #include "LevelViewPreferences.h"
 #include "ParameterTable.h"
@@ -237,7 +238,7 @@ private:
 
     /** Capacity of the work buffers and the longest chunk; 512 once constructed. */
     int preparedBlockSize = 0;
-    double sampleRate = 48000.0;
+    double sampleRate = qm::fallbackSampleRate;
 
     /** The output stage clipped since the editor last took the flag. */
     std::atomic<bool> clipIndicator { false };

@@ -4,6 +4,8 @@
 // while the host renders in real time.
 
 #include "QuillmontAudioProcessor.h"
+
+#include "FallbackSampleRate.h"
 #include "RingCopy.h"
 
 #include <cmath>
@@ -12,9 +14,6 @@
 
 namespace
 {
-// Used when a host prepares with a rate that is not a positive finite number.
-constexpr double fallbackSampleRate = 48000.0;
-
 // Ramp lengths in seconds, floor (seconds x rate) samples each.
 constexpr double bandSmootherSeconds = 0.02;
 constexpr double qualityFadeSeconds = 0.01;
@@ -63,7 +62,7 @@ bool allFinite (const float* left, const float* right, int n) noexcept
 //==============================================================================
 void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : fallbackSampleRate;
+    sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : qm::fallbackSampleRate;
 
     ensureBlockSize (maximumExpectedSamplesPerBlock);
 
