@@ -185,9 +185,9 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     const auto k = sampleRateFactor (sampleRate);
     firLatency = firLatencyPerFactor * k;
     blockSize = blockSizePerFactor * k;
-    fftSize = 2 * blockSize;
-    const auto firLength = 2 * firLatency + 1;
-    numPartitions = (firLength + blockSize - 1) / blockSize;
+    fftSize = 2 * blockSize();
+    const auto firLength = 2 * firLatency() + 1;
+    numPartitions = (firLength + blockSize() - 1) / blockSize();
     spectrumSize = fftSize + 2;
     const auto designSize = 32768 * k;
 
@@ -203,7 +203,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     resizeZeroed (filterSpectra, 2 * numSplits * numPartitions * spectrumSize);
     resizeZeroed (inputSpectra, 2 * numPartitions * spectrumSize);
 
-    const auto ringSize = juce::nextPowerOfTwo (firLatency + blockSize + 1);
+    const auto ringSize = juce::nextPowerOfTwo (firLatency() + blockSize() + 1);
     dryMask = ringSize - 1;
 
     for (size_t c = 0; c < 2; ++c)
@@ -212,7 +212,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
         resizeZeroed (dryRings[c], ringSize);
 
         for (auto& block : bandBlocks[c])
-            resizeZeroed (block, blockSize);
+            resizeZeroed (block, blockSize());
     }
 
     resizeZeroed (fftScratch, 2 * fftSize);
@@ -289,7 +289,7 @@ void QuillCrossover::setFrequencies (float f1, float f2, float f3)
 
 void QuillCrossover::setLinearPhase (bool on)
 {
-    if (on == linearPhase)
+    if (on == linearPhase())
         return;
 
     linearPhase = on;
@@ -328,7 +328,7 @@ void QuillCrossover::process (const float* const* input, juce::AudioBuffer<float
 
     juce::ScopedNoDenormals noDenormals;
 
-    if (! linearPhase || ! prepared)
+    if (! linearPhase() || ! prepared)
     {
         processMinimumPhase (input[0], 0, bands, numSamples);
         processMinimumPhase (input[1], 1, bands, numSamples);

@@ -40,13 +40,12 @@ class CrossoverDesignThread;
 class QuillCrossover : public juce::TimeSliceClient
 {
 public:
-    /** A value that everyone may read and only the crossover writes. Reads either as a plain value
-        (crossover.firLatency) or as a call (crossover.firLatency()). */
+    /** A value that everyone may read, as a call (crossover.firLatency()), and only the crossover
+        writes. */
     template <typename Value>
     class Readable
     {
     public:
-        constexpr operator Value() const noexcept { return value; }
         constexpr Value operator()() const noexcept { return value; }
 
     private:

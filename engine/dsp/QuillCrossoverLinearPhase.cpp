@@ -448,8 +448,8 @@ void QuillCrossover::designLinearPhase (int bank, float f1, float f2, float f3)
 {
     jassert (designFft != nullptr && partitionFft != nullptr);
 
-    const auto L = static_cast<int> (firLatency);
-    const auto B = static_cast<int> (blockSize);
+    const auto L = firLatency();
+    const auto B = blockSize();
     const auto N = fftSize;
     const auto M = designFft->getSize();
     const auto lastTap = 2 * L;
@@ -509,7 +509,7 @@ void QuillCrossover::designLinearPhase (int bank, float f1, float f2, float f3)
 //==============================================================================
 void QuillCrossover::processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples)
 {
-    const auto B = static_cast<int> (blockSize);
+    const auto B = blockSize();
     int offset = 0;
 
     // Every output sample comes from the block before the one being gathered, so calls of any
@@ -572,7 +572,7 @@ void QuillCrossover::convolvePartitions (int bank, ChannelAccumulators& destinat
     // outputs share one complex transform: with Y0 = a + i b and Y1 = c + i d, the spectrum of
     // y0 + i y1 is (a - d) + i (b + c) at bin k and (a + d) + i (c - b) at bin N - k. Bins 0 and N / 2
     // of a real signal are real, as the real inverse transform takes them.
-    const auto B = static_cast<int> (blockSize);
+    const auto B = blockSize();
     const auto N = fftSize;
     const auto scale = 1.0f / static_cast<float> (N);
 
@@ -614,8 +614,8 @@ void QuillCrossover::convolvePartitions (int bank, ChannelAccumulators& destinat
 
 void QuillCrossover::processLinearPhaseBlock()
 {
-    const auto L = static_cast<int> (firLatency);
-    const auto B = static_cast<int> (blockSize);
+    const auto L = firLatency();
+    const auto B = blockSize();
     const auto N = fftSize;
 
     // A waiting design is claimed for this block; from now until the end of the block no designer

@@ -588,7 +588,7 @@ void QuillmontAudioProcessor::switchQualityModes() noexcept
     // Silence until the new filters are full: a linear-phase crossover answers fully after its
     // whole FIR (2L + 1 taps) has passed behind its block delay, the FIR Hilbert after 2A samples.
     // A mode switched off needs no wait.
-    qualityMuteRemaining = (crossoverLinearPhaseActive() ? 2 * crossover.firLatency + crossover.blockSize : 0)
+    qualityMuteRemaining = (crossoverLinearPhaseActive() ? 2 * crossover.firLatency() + crossover.blockSize() : 0)
                            + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
 }
 
@@ -622,7 +622,7 @@ bool QuillmontAudioProcessor::bypassActive() const noexcept
 
 bool QuillmontAudioProcessor::crossoverLinearPhaseActive() const noexcept
 {
-    return crossover.linearPhase;
+    return crossover.linearPhase();
 }
 
 bool QuillmontAudioProcessor::spreadHighQualityActive() const noexcept
@@ -637,6 +637,6 @@ int QuillmontAudioProcessor::activeLatency() const noexcept
 
 int QuillmontAudioProcessor::latencyOfModes (bool crossoverHQ, bool spreadHQ) const noexcept
 {
-    return (crossoverHQ ? crossover.firLatency + crossover.blockSize : 0)
+    return (crossoverHQ ? crossover.firLatency() + crossover.blockSize() : 0)
            + (spreadHQ ? static_cast<int> (bandStereo.firHalfLength) : 0);
 }
