@@ -546,7 +546,7 @@ void BandStereoProcessor::updateFilters() noexcept
         const double k = std::tan (juce::MathConstants<double>::pi * f / fs);
         const double norm = 1.0 / (k * k + k / q + 1.0);
 
-        Section section;
+        qm::Biquad section;
         section.b0 = norm;
         section.b1 = -2.0 * norm;
         section.b2 = norm;
@@ -712,7 +712,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
     settings.rampStep = rampStep;
     settings.spreadActive = std::find (hasSpread.begin(), hasSpread.end(), true) != hasSpread.end() ? 1.0 : 0.0;
 
-    const auto toLanes = [] (LaneSection& lanes, const Section& c)
+    const auto toLanes = [] (LaneSection& lanes, const qm::Biquad& c)
     {
         broadcast (lanes.b0, c.b0);
         broadcast (lanes.b1, c.b1);

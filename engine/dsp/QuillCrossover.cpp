@@ -20,12 +20,6 @@ namespace
     constexpr double lowestDesignHz = 1.0;
     constexpr double highestDesignRatio = 0.4995;
 
-    double prewarpedTangent (double fc, double fs)
-    {
-        const auto clamped = ! (fc >= lowestDesignHz) ? lowestDesignHz : std::min (fc, highestDesignRatio * fs);
-        return std::tan (juce::MathConstants<double>::pi * clamped / fs);
-    }
-
     //==============================================================================
     // The minimum-phase run treats the four bands as four lanes of one chain: the bands have the
     // same section structure, so every operation of the scalar recurrence becomes one operation
@@ -339,6 +333,12 @@ void QuillCrossover::process (const float* const* input, juce::AudioBuffer<float
 }
 
 //==============================================================================
+double QuillCrossover::prewarpedTangent (double fc, double fs) noexcept
+{
+    const auto clamped = ! (fc >= lowestDesignHz) ? lowestDesignHz : std::min (fc, highestDesignRatio * fs);
+    return std::tan (juce::MathConstants<double>::pi * clamped / fs);
+}
+
 int QuillCrossover::designBilinearSections (const PrototypeTable& prototype,
                                             bool highPass,
                                             double fc,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include "FallbackSampleRate.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -59,14 +60,6 @@ public:
         }
 
         Value value;
-    };
-
-    /** One second-order section in transposed direct form II, a0 normalised to 1. A default
-        section is the identity. */
-    struct Biquad
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-        double s1 = 0.0, s2 = 0.0;
     };
 
     /** Analog prototype: up to four sections H(s) = (p0 + p1 s + p2 s^2) / (q0 + q1 s + q2 s^2)
@@ -237,6 +230,10 @@ private:
 
         JUCE_DECLARE_NON_COPYABLE (AudioTransform)
     };
+
+    /** tan (pi fc / fs) with fc clamped to 1 Hz .. 0.4995 fs, finite and positive for any fc: the
+        prewarping of every design, minimum- and linear-phase. */
+    static double prewarpedTangent (double fc, double fs) noexcept;
 
     void designMinimumPhase();
     void setBandSections (int band, const Biquad* sections, int count);

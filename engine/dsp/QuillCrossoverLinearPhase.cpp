@@ -26,15 +26,6 @@ namespace
         return 1.0 / (1.0 + r2 * r2);
     }
 
-    double cutoffTangent (double fc, double fs)
-    {
-        // The same clamp as the minimum-phase designers: keeps the tangent finite and positive.
-        constexpr double lowestHz = 1.0;
-        constexpr double highestRatio = 0.4995;
-        const auto clamped = ! (fc >= lowestHz) ? lowestHz : std::min (fc, highestRatio * fs);
-        return std::tan (juce::MathConstants<double>::pi * clamped / fs);
-    }
-
     //==============================================================================
     // The complex multiply-accumulate of the convolution, both channels at once where the registers
     // allow, so that each filter spectrum is loaded once for the two. Two, four or eight bins per
@@ -435,7 +426,7 @@ double QuillCrossover::lr4Magnitude (double w, double fc, double fs)
     if (halfW >= juce::MathConstants<double>::halfPi)
         return 0.0;
 
-    return lr4FromTangents (std::tan (halfW), cutoffTangent (fc, fs));
+    return lr4FromTangents (std::tan (halfW), prewarpedTangent (fc, fs));
 }
 
 float* QuillCrossover::filterSpectrum (int bank, int filter, int partition) noexcept
@@ -455,7 +446,7 @@ void QuillCrossover::designLinearPhase (int bank, float f1, float f2, float f3)
     const auto lastTap = 2 * L;
     const auto fs = sampleRate;
 
-    const double tangents[numSplits] { cutoffTangent (f1, fs), cutoffTangent (f2, fs), cutoffTangent (f3, fs) };
+    const double tangents[numSplits] { prewarpedTangent (f1, fs), prewarpedTangent (f2, fs), prewarpedTangent (f3, fs) };
 
     for (int filter = 0; filter < numSplits; ++filter)
     {

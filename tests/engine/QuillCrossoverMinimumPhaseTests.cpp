@@ -10,7 +10,7 @@ namespace
 {
 using qm::QuillCrossover;
 using Access = qm::QuillCrossoverTestAccess;
-using Biquad = QuillCrossover::Biquad;
+using qm::Biquad;
 using Complex = std::complex<double>;
 
 Complex sectionResponse (const Biquad& s, double w)
