@@ -3,6 +3,7 @@
 #include "AnalysisFeeds.h"
 #include "BandMixer.h"
 #include "BandStereoProcessor.h"
+#include "DryDelay.h"
 #include "EditHistory.h"
 #include "FallbackSampleRate.h"
 #include "GainStage.h"
@@ -150,7 +151,6 @@ private:
 
     void processChunk (float* left, float* right, int n) noexcept;
     void processBandStereo (int n) noexcept;
-    void readDryDelay (const float* left, const float* right, int n) noexcept;
     void updateQualitySwitch() noexcept;
     void computeQualityGains (int n) noexcept;
     void switchQualityModes() noexcept;
@@ -220,11 +220,9 @@ private:
     /** 1 = processed, 0 = dry. */
     juce::SmoothedValue<float> bypassMix { 1.0f };
 
-    /** Power-of-two rings of the input, one per channel, sharing one write position. Sized for
-        the largest latency at the prepared rate, whichever modes are active. */
-    std::array<std::vector<float>, 2> dryDelay;
-    int dryDelayMask = 0;
-    int dryDelayWritePos = 0;
+    /** The input, delayed by the latency of the active modes. Sized for the largest latency at the
+        prepared rate, whichever modes are active. */
+    qm::DryDelay dryDelay;
 
     /** Set around a bypassed processing call. */
     bool forceBypass = false;

@@ -1,12 +1,11 @@
-// The processor's audio path: the parameter poll and dispatch, block processing in chunks, the dry
-// delay, the faded quality switch, the bypass crossfade and the analysis feeds. Everything here
-// except prepareToPlay and the sizing helpers runs on the audio thread: no lock, no allocation
-// while the host renders in real time.
+// The processor's audio path: the parameter poll and dispatch, and block processing in chunks,
+// which runs the dry delay, the faded quality switch, the bypass crossfade and the analysis feeds
+// in their order. Everything here except prepareToPlay and the sizing helpers runs on the audio
+// thread: no lock, no allocation while the host renders in real time.
 
 #include "QuillmontAudioProcessor.h"
 
 #include "FallbackSampleRate.h"
-#include "RingCopy.h"
 
 #include <cmath>
 #include <cstdint>
@@ -136,13 +135,7 @@ void QuillmontAudioProcessor::prepareDryDelay()
     // first preparation the band stereo processor may still run at its own default rate: the
     // larger of the two half-lengths covers both.
     const auto spreadLatency = std::max (BandStereoProcessor::highQualityLatency (sampleRate), bandStereo.firHalfLength);
-    const auto size = juce::nextPowerOfTwo (qm::QuillCrossover::linearPhaseLatency (sampleRate) + spreadLatency + 2);
-
-    for (auto& ring : dryDelay)
-        ring.assign (toIndex (size), 0.0f);
-
-    dryDelayMask = size - 1;
-    dryDelayWritePos = 0;
+    dryDelay.prepare (qm::QuillCrossover::linearPhaseLatency (sampleRate) + spreadLatency);
 }
 
 //==============================================================================
@@ -352,7 +345,10 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) noexcept
 {
-    readDryDelay (left, right, n);
+    const float* const input[] { left, right };
+    float* const dry[] { dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1) };
+    // Delayed by the modes active at the start of the chunk.
+    dryDelay.process (input, dry, n, activeLatency());
 
     updateQualitySwitch();
     const auto qualityFading = qualityState != QualitySwitchState::Idle;
@@ -365,7 +361,6 @@ void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) no
     inputScope.write (left, right, n);
     inputMeter.write (left, right, n);
 
-    const float* const input[] { left, right };
     crossover.process (input, bandBuffers.data(), n);
 
     for (int band = 0; band < qm::numBands; ++band)
@@ -474,24 +469,6 @@ void QuillmontAudioProcessor::processBandStereo (int n) noexcept
 
         bandStereo.process (bandViews.data(), m);
     }
-}
-
-void QuillmontAudioProcessor::readDryDelay (const float* left, const float* right, int n) noexcept
-{
-    // Modes active at the start of the chunk; the ring is sized for the largest latency.
-    const auto delay = std::min (activeLatency(), dryDelayMask);
-    const float* inputs[] { left, right };
-
-    for (int channel = 0; channel < 2; ++channel)
-        qm::pushAndReadDelayed (dryDelay[toIndex (channel)].data(),
-                                dryDelayMask,
-                                dryDelayWritePos,
-                                inputs[channel],
-                                dryBuffer.getWritePointer (channel),
-                                n,
-                                delay);
-
-    dryDelayWritePos = (dryDelayWritePos + n) & dryDelayMask;
 }
 
 //==============================================================================
@@ -605,9 +582,7 @@ void QuillmontAudioProcessor::clearSignalMemory() noexcept
 {
     crossover.reset();
     bandStereo.reset();
-
-    for (auto& ring : dryDelay)
-        std::fill (ring.begin(), ring.end(), 0.0f);
+    dryDelay.reset();
 }
 
 bool QuillmontAudioProcessor::qualityRequestDiffers() const noexcept
