@@ -3,6 +3,7 @@
 #include "AnalysisFeeds.h"
 #include "BandMixer.h"
 #include "BandStereoProcessor.h"
+#include "BypassCrossfade.h"
 #include "DryDelay.h"
 #include "EditHistory.h"
 #include "FallbackSampleRate.h"
@@ -157,7 +158,6 @@ private:
     void applyQualityRequestsAtOnce() noexcept;
     void clearSignalMemory() noexcept;
     bool qualityRequestDiffers() const noexcept;
-    bool bypassActive() const noexcept;
     bool crossoverLinearPhaseActive() const noexcept;
     bool spreadHighQualityActive() const noexcept;
     int activeLatency() const noexcept;
@@ -217,8 +217,8 @@ private:
     /** Per-sample quality-switch gains of the current chunk. */
     juce::AudioBuffer<float> fadeGains;
 
-    /** 1 = processed, 0 = dry. */
-    juce::SmoothedValue<float> bypassMix { 1.0f };
+    /** The crossfade to the delayed dry signal while bypassed. */
+    qm::BypassCrossfade bypassMix;
 
     /** The input, delayed by the latency of the active modes. Sized for the largest latency at the
         prepared rate, whichever modes are active. */

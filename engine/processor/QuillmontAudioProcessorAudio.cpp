@@ -16,7 +16,6 @@ namespace
 // Ramp lengths in seconds, floor (seconds x rate) samples each.
 constexpr double bandSmootherSeconds = 0.02;
 constexpr double qualityFadeSeconds = 0.01;
-constexpr double bypassSeconds = 0.03;
 
 // While band widths ramp, the band stereo processor runs in pieces of at most this many samples,
 // its widths updated before each piece: smooth enough for a 20 ms ramp at a fraction of the cost
@@ -96,8 +95,7 @@ void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
         bandWidth[toIndex (band)].reset (sampleRate, bandSmootherSeconds);
     }
 
-    bypassMix.reset (sampleRate, bypassSeconds);
-    bypassMix.setCurrentAndTargetValue (isOn (rawValues[toIndex (qm::bypassIndex)]->load()) ? 0.0f : 1.0f);
+    bypassMix.prepare (sampleRate, isOn (rawValues[toIndex (qm::bypassIndex)]->load()));
 
     prepareDryDelay();
     snapSmoothersPending = true;
@@ -301,12 +299,11 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     for (int channel = 2; channel < numChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const auto bypassed = forceBypass || isOn (cachedValues[toIndex (qm::bypassIndex)]);
-    bypassMix.setTargetValue (bypassed ? 0.0f : 1.0f);
+    bypassMix.setBypassed (forceBypass || isOn (cachedValues[toIndex (qm::bypassIndex)]));
 
     if (snapSmoothersPending)
     {
-        bypassMix.setCurrentAndTargetValue (bypassMix.getTargetValue());
+        bypassMix.skipToTarget();
 
         for (int band = 0; band < qm::numBands; ++band)
         {
@@ -394,7 +391,7 @@ void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) no
 
     bandMixer.mixBands (bandBuffers.data(), left, right, n);
 
-    const auto bypassing = bypassActive();
+    const auto bypassing = bypassMix.isActive();
     const auto* gains = fadeGains.getReadPointer (0);
 
     if (qualityFading && ! bypassing)
@@ -407,25 +404,7 @@ void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) no
 
     if (bypassing)
     {
-        const auto* dryLeft = dryBuffer.getReadPointer (0);
-        const auto* dryRight = dryBuffer.getReadPointer (1);
-
-        if (bypassMix.isSmoothing())
-        {
-            // Weighted as wet x g + dry x (1 - g), which lands exactly on either signal at the
-            // ends of the ramp and after it, for the rest of the chunk.
-            for (int i = 0; i < n; ++i)
-            {
-                const auto wet = bypassMix.getNextValue();
-                left[i] = left[i] * wet + dryLeft[i] * (1.0f - wet);
-                right[i] = right[i] * wet + dryRight[i] * (1.0f - wet);
-            }
-        }
-        else
-        {
-            juce::FloatVectorOperations::copy (left, dryLeft, n);
-            juce::FloatVectorOperations::copy (right, dryRight, n);
-        }
+        bypassMix.process (left, right, dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1), n);
 
         // While bypassing, the quality fade acts on the mix, so the dry signal dips with it too.
         if (qualityFading)
@@ -588,11 +567,6 @@ void QuillmontAudioProcessor::clearSignalMemory() noexcept
 bool QuillmontAudioProcessor::qualityRequestDiffers() const noexcept
 {
     return crossoverLinearPhaseActive() != requestedCrossoverHQ || spreadHighQualityActive() != requestedSpreadHQ;
-}
-
-bool QuillmontAudioProcessor::bypassActive() const noexcept
-{
-    return bypassMix.isSmoothing() || bypassMix.getTargetValue() < 1.0f;
 }
 
 bool QuillmontAudioProcessor::crossoverLinearPhaseActive() const noexcept
