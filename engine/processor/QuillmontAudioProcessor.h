@@ -12,6 +12,7 @@
 #include "ParameterTable.h"
 #include "PresetManager.h"
 #include "ProductHost.h"
+#include "QualitySwitch.h"
 #include "QuillCrossover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -116,15 +117,6 @@ public:
 private:
     friend struct QuillmontAudioProcessorTestAccess;
 
-    /** Where the faded switch between the standard and the high-quality modes stands. */
-    enum class QualitySwitchState
-    {
-        Idle = 0,
-        FadingOut = 1,
-        Muted = 2,
-        FadingIn = 3
-    };
-
     void timerCallback() override;
     /** Tells the host the latency of the active modes when it differs from what it was told last.
         Never called on the audio thread. */
@@ -152,9 +144,9 @@ private:
 
     void processChunk (float* left, float* right, int n) noexcept;
     void processBandStereo (int n) noexcept;
-    void updateQualitySwitch() noexcept;
-    void computeQualityGains (int n) noexcept;
-    void switchQualityModes() noexcept;
+    /** Switches the modes to the requested ones, for the quality switch; returns the samples the
+        new modes need to fill. */
+    int switchQualityModes() noexcept;
     void applyQualityRequestsAtOnce() noexcept;
     void clearSignalMemory() noexcept;
     bool qualityRequestDiffers() const noexcept;
@@ -209,9 +201,8 @@ private:
     float spreadAmount = 1.0f;
     std::array<bool, qm::numBands> bandBypassed {};
 
-    QualitySwitchState qualityState = QualitySwitchState::Idle;
-    juce::SmoothedValue<float> qualityFade { 1.0f };
-    int qualityMuteRemaining = 0;
+    /** The faded switch to the requested quality modes. */
+    qm::QualitySwitch qualityState;
     bool requestedCrossoverHQ = false;
     bool requestedSpreadHQ = false;
     /** Per-sample quality-switch gains of the current chunk. */

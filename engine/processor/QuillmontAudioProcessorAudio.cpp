@@ -13,9 +13,8 @@
 
 namespace
 {
-// Ramp lengths in seconds, floor (seconds x rate) samples each.
+// Ramp length in seconds, floor (seconds x rate) samples.
 constexpr double bandSmootherSeconds = 0.02;
-constexpr double qualityFadeSeconds = 0.01;
 
 // While band widths ramp, the band stereo processor runs in pieces of at most this many samples,
 // its widths updated before each piece: smooth enough for a 20 ms ramp at a fraction of the cost
@@ -84,10 +83,7 @@ void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     cachedValues[toIndex (qm::spreadHQIndex)] = spreadHQ;
     cachedValues[toIndex (qm::crossoverHQIndex)] = crossoverHQ;
 
-    qualityState = QualitySwitchState::Idle;
-    qualityMuteRemaining = 0;
-    qualityFade.reset (sampleRate, qualityFadeSeconds);
-    qualityFade.setCurrentAndTargetValue (1.0f);
+    qualityState.prepare (sampleRate);
 
     for (int band = 0; band < qm::numBands; ++band)
     {
@@ -289,7 +285,7 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     // Nothing has been heard since the host prepared or reset the processor, so a changed quality
     // request needs no fade: it applies the way prepareToPlay applies it.
-    if (qualityState == QualitySwitchState::Idle && qualityRequestDiffers()
+    if (! qualityState.isSwitching() && qualityRequestDiffers()
         && ! processedSinceReset.load (std::memory_order_relaxed))
         applyQualityRequestsAtOnce();
 
@@ -347,11 +343,13 @@ void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) no
     // Delayed by the modes active at the start of the chunk.
     dryDelay.process (input, dry, n, activeLatency());
 
-    updateQualitySwitch();
-    const auto qualityFading = qualityState != QualitySwitchState::Idle;
+    const auto switchModes = [this]
+    { return switchQualityModes(); };
+    qualityState.startChunk (qualityRequestDiffers(), switchModes);
+    const auto qualityFading = qualityState.isSwitching();
 
     if (qualityFading)
-        computeQualityGains (n);
+        qualityState.computeGains (fadeGains.getWritePointer (0), n);
 
     inputGain.processWithoutClip (left, right, n);
 
@@ -451,86 +449,7 @@ void QuillmontAudioProcessor::processBandStereo (int n) noexcept
 }
 
 //==============================================================================
-void QuillmontAudioProcessor::updateQualitySwitch() noexcept
-{
-    switch (qualityState)
-    {
-        case QualitySwitchState::Idle:
-            if (qualityRequestDiffers())
-            {
-                qualityState = QualitySwitchState::FadingOut;
-                qualityFade.setTargetValue (0.0f);
-            }
-
-            break;
-
-        case QualitySwitchState::FadingOut:
-            if (! qualityFade.isSmoothing())
-            {
-                // A request withdrawn during the fade-out still fades back in, without a switch.
-                if (qualityRequestDiffers())
-                {
-                    switchQualityModes();
-                    qualityState = QualitySwitchState::Muted;
-                }
-                else
-                {
-                    qualityState = QualitySwitchState::FadingIn;
-                    qualityFade.setTargetValue (1.0f);
-                }
-            }
-
-            break;
-
-        case QualitySwitchState::Muted:
-        case QualitySwitchState::FadingIn:
-            break;
-    }
-}
-
-void QuillmontAudioProcessor::computeQualityGains (int n) noexcept
-{
-    auto* gains = fadeGains.getWritePointer (0);
-
-    for (int i = 0; i < n; ++i)
-    {
-        if (qualityState == QualitySwitchState::Muted)
-        {
-            if (qualityMuteRemaining > 0)
-            {
-                gains[i] = 0.0f;
-                --qualityMuteRemaining;
-                continue;
-            }
-
-            qualityState = QualitySwitchState::FadingIn;
-            qualityFade.setTargetValue (1.0f);
-        }
-
-        switch (qualityState)
-        {
-            case QualitySwitchState::FadingOut:
-                gains[i] = qualityFade.getNextValue();
-                break;
-
-            case QualitySwitchState::FadingIn:
-                gains[i] = qualityFade.getNextValue();
-
-                if (! qualityFade.isSmoothing())
-                    qualityState = QualitySwitchState::Idle;
-
-                break;
-
-            case QualitySwitchState::Idle:
-            case QualitySwitchState::Muted:
-                // Back to Idle within this chunk: the rest passes at full level.
-                gains[i] = 1.0f;
-                break;
-        }
-    }
-}
-
-void QuillmontAudioProcessor::switchQualityModes() noexcept
+int QuillmontAudioProcessor::switchQualityModes() noexcept
 {
     // Each setter resets its own filters when its mode changes.
     if (crossoverLinearPhaseActive() != requestedCrossoverHQ)
@@ -544,8 +463,8 @@ void QuillmontAudioProcessor::switchQualityModes() noexcept
     // Silence until the new filters are full: a linear-phase crossover answers fully after its
     // whole FIR (2L + 1 taps) has passed behind its block delay, the FIR Hilbert after 2A samples.
     // A mode switched off needs no wait.
-    qualityMuteRemaining = (crossoverLinearPhaseActive() ? 2 * crossover.firLatency() + crossover.blockSize() : 0)
-                           + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
+    return (crossoverLinearPhaseActive() ? 2 * crossover.firLatency() + crossover.blockSize() : 0)
+           + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
 }
 
 void QuillmontAudioProcessor::applyQualityRequestsAtOnce() noexcept
