@@ -180,16 +180,16 @@ struct JuceConvolutionCrossover
         source.prepare (rate, f1, f2, f3);
         source.setLinearPhase (true);
 
-        const auto latency = source.firLatency + source.blockSize;
-        const auto taps = 2 * source.firLatency + 1;
-        const auto length = latency + source.firLatency + 1;
+        const auto latency = source.firLatency() + source.blockSize();
+        const auto taps = 2 * source.firLatency() + 1;
+        const auto length = latency + source.firLatency() + 1;
         Signals impulse (length);
         impulse.input.clear();
         impulse.input.setSample (0, 0, 1.0f);
         impulse.input.setSample (1, 0, 1.0f);
         source.process (impulse.channels(), impulse.bands.data(), length);
 
-        const auto start = latency - source.firLatency;
+        const auto start = latency - source.firLatency();
 
         for (size_t f = 0; f < 3; ++f)
         {

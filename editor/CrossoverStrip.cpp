@@ -1,5 +1,6 @@
 #include "CrossoverStrip.h"
 
+#include "FallbackSampleRate.h"
 #include "FrequencyAxis.h"
 #include "Palette.h"
 #include "ParameterIds.h"
@@ -43,9 +44,6 @@ namespace
     // A fade-in takes 4 ticks, a fade-out from full 7.
     constexpr float fadeInStep = 0.25f;
     constexpr float fadeOutStep = 0.15f;
-
-    // The processor's rate before the host prepared it.
-    constexpr double fallbackSampleRate = 48000.0;
 
     juce::String crossoverName (int k)
     {
@@ -170,7 +168,7 @@ void CrossoverStrip::layoutHandles()
 void CrossoverStrip::update()
 {
     const auto processorRate = parameters.processor.getSampleRate();
-    analyser->update (static_cast<float> (getWidth()), processorRate > 0.0 ? processorRate : fallbackSampleRate);
+    analyser->update (static_cast<float> (getWidth()), processorRate > 0.0 ? processorRate : qm::fallbackSampleRate);
 
     auto crossoversMoved = false;
 

@@ -1,6 +1,7 @@
 #include "QuillmontContent.h"
 
 #include "DrawingHelpers.h"
+#include "FallbackSampleRate.h"
 #include "LockMenuRow.h"
 #include "MakerWordmark.h"
 #include "Palette.h"
@@ -48,9 +49,6 @@ juce::Rectangle<int> bandCardBounds (int band)
 
 /** How long the limiter lamp stays lit after the output clipped. */
 constexpr juce::uint32 limiterLampMs = 300;
-
-/** The processor's rate before the host prepared it. */
-constexpr double fallbackSampleRate = 48000.0;
 
 /** The gain link finds the product's gain stages and link switch under the kit's IDs. */
 static_assert (std::string_view (mw::ui::InputOutputLink::inputGainId) == qm::ParameterIds::inputGain
@@ -345,7 +343,7 @@ void QuillmontContent::showLockMenu()
 double QuillmontContent::getLinearPhaseLatencyMs() const
 {
     const auto& crossover = processor->getCrossover();
-    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : fallbackSampleRate;
+    const auto sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : qm::fallbackSampleRate;
     return (crossover.firLatency() + crossover.blockSize()) * 1000.0 / sampleRate;
 }
 

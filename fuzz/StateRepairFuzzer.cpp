@@ -28,28 +28,14 @@ void failWith (const char* what)
     std::abort();
 }
 
-/** The parameter IDs in parameter order, as the processor lists them. */
-const juce::StringArray& parameterIds()
-{
-    static const juce::StringArray ids = []
-    {
-        juce::StringArray result;
-
-        for (const auto& spec : qm::parameterTable)
-            result.add (spec.id);
-
-        return result;
-    }();
-
-    return ids;
-}
-
-/** The same IDs, ordered by the framework's text comparison: whether a child's ID is known is
-    looked up here rather than through the repairs' index, so that the check does not share their
-    matching, and in a few comparisons rather than one per ID. */
+/** The parameter IDs that the processor hands out (qm::parameterIdList, which the fuzzer reaches
+    without linking the processor), ordered by the framework's text comparison: whether a child's
+    ID is known is looked up here rather than through the repairs' index, so that the check does not
+    share their matching, and in a few comparisons rather than one per ID. */
 const std::set<juce::String>& orderedParameterIds()
 {
-    static const std::set<juce::String> ids (parameterIds().begin(), parameterIds().end());
+    const auto& list = qm::parameterIdList();
+    static const std::set<juce::String> ids (list.begin(), list.end());
     return ids;
 }
 
@@ -68,8 +54,7 @@ void checkRepairs (const std::uint8_t* data, std::size_t size)
     if (! state.isValid())
         return;
 
-    const auto& ids = parameterIds();
-    static const qm::ParameterIdIndex index (ids);
+    static const qm::ParameterIdIndex index (qm::parameterIdList());
     qm::repairParameterValues (state, index);
 
     const auto& knownIds = orderedParameterIds();

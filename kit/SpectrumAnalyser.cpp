@@ -1,5 +1,7 @@
 #include "SpectrumAnalyser.h"
 
+#include "FallbackSampleRate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,8 +23,6 @@ namespace
     constexpr float fullScaleMagnitude = SpectrumAnalyser::fftSize * 0.25f;
 
     // +3 dB per octave around 1 kHz, so that pink noise reads level.
-    constexpr double fallbackSampleRate = 48000.0;
-
     constexpr float tiltDbPerOctave = 3.0f;
     constexpr float tiltPivotHz = 1000.0f;
 
@@ -63,7 +63,7 @@ void SpectrumAnalyser::update (float width, double sampleRate, FrequencyAxis axi
     jassert (sampleRate > 0.0);
 
     if (! (sampleRate > 0.0))
-        sampleRate = fallbackSampleRate;
+        sampleRate = qm::fallbackSampleRate;
 
     const auto pointCount = static_cast<size_t> (std::max (juce::roundToInt (width * 0.5f) + 1, 2));
 

@@ -23,7 +23,7 @@ void BandMixer::setMute (float value, int band) noexcept
     if (! isBandIndex (band))
         return;
 
-    mute[(size_t) band] = isOn (value);
+    mute[static_cast<size_t> (band)] = isOn (value);
     updateGains();
 }
 
@@ -34,7 +34,7 @@ void BandMixer::setSolo (float value, int band) noexcept
     if (! isBandIndex (band))
         return;
 
-    solo[(size_t) band] = isOn (value);
+    solo[static_cast<size_t> (band)] = isOn (value);
     updateGains();
 }
 
@@ -43,7 +43,7 @@ void BandMixer::updateGains() noexcept
     const bool anySolo = std::any_of (solo.begin(), solo.end(), [] (bool s)
                                       { return s; });
 
-    for (size_t band = 0; band < (size_t) numBands; ++band)
+    for (size_t band = 0; band < static_cast<size_t> (numBands); ++band)
         gain[band] = (anySolo ? solo[band] : ! mute[band]) ? 1.0f : 0.0f;
 }
 
@@ -89,7 +89,7 @@ void BandMixer::mixBands (const juce::AudioBuffer<float>* bands, float* left, fl
 
             for (int band = 0; band < numBands; ++band)
                 if (inputs[band] != nullptr)
-                    sum += inputs[band][i] * gain[(size_t) band];
+                    sum += inputs[band][i] * gain[static_cast<size_t> (band)];
 
             output[i] = sum;
         }

@@ -74,7 +74,7 @@ inline __attribute__ ((always_inline)) double getLane (const Lanes& lanes, int l
 /** Each lane of a where the mask is set, of b elsewhere. */
 inline __attribute__ ((always_inline)) void selectLanes (Lanes& result, const LaneMask& mask, const Lanes& a, const Lanes& b) noexcept
 {
-    result = (Lanes) ((mask & (LaneMask) a) | (~mask & (LaneMask) b));
+    result = reinterpret_cast<Lanes> ((mask & reinterpret_cast<LaneMask> (a)) | (~mask & reinterpret_cast<LaneMask> (b)));
 }
 
 /** Per lane, value moved toward target by at most step, landing exactly on it: the same result
@@ -126,7 +126,7 @@ inline __attribute__ ((always_inline)) void broadcast (Lanes& lanes, double valu
 /** Sample i of the four bands' channels (a band's channel in sources[band]) as one vector. */
 inline __attribute__ ((always_inline)) void loadFrame (Lanes& frame, const float* const* sources, int i) noexcept
 {
-    frame = Lanes { (double) sources[0][i], (double) sources[1][i], (double) sources[2][i], (double) sources[3][i] };
+    frame = Lanes { static_cast<double> (sources[0][i]), static_cast<double> (sources[1][i]), static_cast<double> (sources[2][i]), static_cast<double> (sources[3][i]) };
 }
 
 /** Writes one sample of the four bands' left and right channels (band b's at outputs[2 b] and
@@ -144,8 +144,8 @@ inline __attribute__ ((always_inline)) void storeFrame (float* const* outputs, i
 
     for (int lane = 0; lane < 4; ++lane)
     {
-        outputs[2 * lane][i] = (float) leftSamples[lane];
-        outputs[2 * lane + 1][i] = (float) rightSamples[lane];
+        outputs[2 * lane][i] = static_cast<float> (leftSamples[lane]);
+        outputs[2 * lane + 1][i] = static_cast<float> (rightSamples[lane]);
     }
 }
 
@@ -383,7 +383,7 @@ double runBandLanesDispatched (const LaneSettings& p, LaneStates<isHighQuality>&
 inline __attribute__ ((always_inline)) void midKernel (const float* left, const float* right, double* mid, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        mid[i] = ((double) left[i] + (double) right[i]) * 0.5;
+        mid[i] = (static_cast<double> (left[i]) + static_cast<double> (right[i])) * 0.5;
 }
 
 void midBaseline (const float* left, const float* right, double* mid, int numSamples) noexcept
@@ -428,7 +428,7 @@ BandLanesFunction<isHighQuality> chooseBandLanes (bool sourceMonoOn, Phase phase
 //==============================================================================
 BandStereoProcessor::BandStereoProcessor()
 {
-    for (size_t k = 0; k < (size_t) allPassOrder; ++k)
+    for (size_t k = 0; k < static_cast<size_t> (allPassOrder); ++k)
     {
         allPassA[k] = referenceChainRoots[k] * referenceChainRoots[k];
         allPassB[k] = quadratureChainRoots[k] * quadratureChainRoots[k];
@@ -443,7 +443,7 @@ void BandStereoProcessor::setWidth (float w, int band) noexcept
     jassert (isBandIndex (band));
 
     if (isBandIndex (band) && ! std::isnan (w))
-        width[(size_t) band] = juce::jlimit (0.0f, 1.0f, w);
+        width[static_cast<size_t> (band)] = juce::jlimit (0.0f, 1.0f, w);
 }
 
 void BandStereoProcessor::setSpread (float s, int band) noexcept
@@ -451,7 +451,7 @@ void BandStereoProcessor::setSpread (float s, int band) noexcept
     jassert (isBandIndex (band));
 
     if (isBandIndex (band) && ! std::isnan (s))
-        spreadTarget[(size_t) band] = juce::jlimit (0.0f, 1.0f, s);
+        spreadTarget[static_cast<size_t> (band)] = juce::jlimit (0.0f, 1.0f, s);
 }
 
 void BandStereoProcessor::setSpreadMonoBelow (float hz) noexcept
@@ -460,7 +460,7 @@ void BandStereoProcessor::setSpreadMonoBelow (float hz) noexcept
         return;
 
     const float corner = hz < lowestMonoBelowHz ? lowestMonoBelowHz
-                                                : std::min (hz, (float) (highestCornerRatio * sampleRate));
+                                                : std::min (hz, static_cast<float> (highestCornerRatio * sampleRate));
 
     if (juce::approximatelyEqual (corner, spreadMonoBelowHz))
         return;
@@ -475,7 +475,7 @@ void BandStereoProcessor::setSourceMonoBelow (float hz) noexcept
         return;
 
     const float corner = hz < lowestMonoBelowHz ? 0.0f
-                                                : std::min (hz, (float) (highestCornerRatio * sampleRate));
+                                                : std::min (hz, static_cast<float> (highestCornerRatio * sampleRate));
 
     if (juce::approximatelyEqual (corner, sourceMonoBelowHz))
         return;
@@ -546,7 +546,7 @@ void BandStereoProcessor::updateFilters() noexcept
         const double k = std::tan (juce::MathConstants<double>::pi * f / fs);
         const double norm = 1.0 / (k * k + k / q + 1.0);
 
-        Section section;
+        qm::Biquad section;
         section.b0 = norm;
         section.b1 = -2.0 * norm;
         section.b2 = norm;
@@ -574,7 +574,7 @@ void BandStereoProcessor::updateFilters() noexcept
 
 int BandStereoProcessor::highQualityLatency (double fs) noexcept
 {
-    return std::max (minimumFirHalfLength, (int) std::lround (fs * firHalfLengthSeconds));
+    return std::max (minimumFirHalfLength, static_cast<int> (std::lround (fs * firHalfLengthSeconds)));
 }
 
 void BandStereoProcessor::designHilbertFir()
@@ -583,17 +583,17 @@ void BandStereoProcessor::designHilbertFir()
 
     const int halfLength = firHalfLength;
     const int numTaps = (halfLength + 1) / 2;
-    firCoefficients.resize ((size_t) numTaps);
+    firCoefficients.resize (static_cast<size_t> (numTaps));
 
     // Ideal Hilbert taps 2 / (i pi) at the odd offsets i, under the right half of a Blackman
     // window that spans 2 D + 1 taps.
     for (int k = 0; k < numTaps; ++k)
     {
         const int i = 2 * k + 1;
-        const double phase = (double) (halfLength + i) / (2.0 * halfLength);
+        const double phase = static_cast<double> (halfLength + i) / (2.0 * halfLength);
         const double window = 0.42 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * phase)
                               + 0.08 * std::cos (2.0 * juce::MathConstants<double>::twoPi * phase);
-        firCoefficients[(size_t) k] = window * 2.0 / (i * juce::MathConstants<double>::pi);
+        firCoefficients[static_cast<size_t> (k)] = window * 2.0 / (i * juce::MathConstants<double>::pi);
     }
 
     leftDelay.prepare (halfLength, firBlockSize);
@@ -609,7 +609,7 @@ void BandStereoProcessor::DelayLine::prepare (int delayInSamples, int longestBlo
 
     // Room for the delay and a stretch of blocks past it (at least one longest block): the delay
     // moves to the front at most once per stretch.
-    frames.assign ((size_t) (delay + std::max (delay, delaySlackBlocks * longestBlock)), BandFrame {});
+    frames.assign (static_cast<size_t> (delay + std::max (delay, delaySlackBlocks * longestBlock)), BandFrame {});
     writePosition = delay;
 }
 
@@ -622,9 +622,9 @@ void BandStereoProcessor::DelayLine::reset() noexcept
 
 BandStereoProcessor::BandFrame* BandStereoProcessor::DelayLine::nextBlock (int numSamples) noexcept
 {
-    if (writePosition + numSamples > (int) frames.size())
+    if (writePosition + numSamples > static_cast<int> (frames.size()))
     {
-        std::memmove (frames.data(), frames.data() + writePosition - delay, (size_t) delay * sizeof (BandFrame));
+        std::memmove (frames.data(), frames.data() + writePosition - delay, static_cast<size_t> (delay) * sizeof (BandFrame));
         writePosition = delay;
     }
 
@@ -645,7 +645,7 @@ void BandStereoProcessor::process (juce::AudioBuffer<float>* bands, int numSampl
     int n = numSamples;
     std::array<bool, numBands> usable {};
 
-    for (size_t band = 0; band < (size_t) numBands; ++band)
+    for (size_t band = 0; band < static_cast<size_t> (numBands); ++band)
     {
         usable[band] = bands[band].getNumChannels() >= 2;
         jassert (usable[band] && bands[band].getNumSamples() >= numSamples);
@@ -659,7 +659,7 @@ void BandStereoProcessor::process (juce::AudioBuffer<float>* bands, int numSampl
 
     bool anySpread = false;
 
-    for (size_t band = 0; band < (size_t) numBands; ++band)
+    for (size_t band = 0; band < static_cast<size_t> (numBands); ++band)
         anySpread = anySpread || spreadTarget[band] != 0.0f || spread[band] != 0.0;
 
     const bool idle = activity == 0.0 && ! anySpread;
@@ -673,7 +673,7 @@ void BandStereoProcessor::process (juce::AudioBuffer<float>* bands, int numSampl
     std::array<bool, numBands> active {}, hasSpread {};
     bool anyActive = false;
 
-    for (size_t band = 0; band < (size_t) numBands; ++band)
+    for (size_t band = 0; band < static_cast<size_t> (numBands); ++band)
     {
         hasSpread[band] = spreadTarget[band] != 0.0f || spread[band] != 0.0;
         const bool nothingToDo = ! hasSpread[band] && width[band] == 1.0f && ! sourceMonoOn && idle && ! highQuality;
@@ -712,7 +712,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
     settings.rampStep = rampStep;
     settings.spreadActive = std::find (hasSpread.begin(), hasSpread.end(), true) != hasSpread.end() ? 1.0 : 0.0;
 
-    const auto toLanes = [] (LaneSection& lanes, const Section& c)
+    const auto toLanes = [] (LaneSection& lanes, const qm::Biquad& c)
     {
         broadcast (lanes.b0, c.b0);
         broadcast (lanes.b1, c.b1);
@@ -726,7 +726,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
     toLanes (settings.spreadHighPass, spreadHighPass);
     toLanes (settings.spreadAllPass, spreadAllPass);
 
-    for (size_t k = 0; k < (size_t) allPassOrder; ++k)
+    for (size_t k = 0; k < static_cast<size_t> (allPassOrder); ++k)
     {
         broadcast (settings.chainA[k], allPassA[k]);
         broadcast (settings.chainB[k], allPassB[k]);
@@ -736,14 +736,14 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
 
     for (int band = 0; band < numBands; ++band)
     {
-        const auto b = (size_t) band;
+        const auto b = static_cast<size_t> (band);
         setLane (settings.width, band, width[b]);
         setLane (settings.spreadTarget, band, spreadTarget[b]);
         setLane (settings.spreadMask, band, hasSpread[b] ? 1.0 : 0.0);
 
         if constexpr (! isHighQuality)
         {
-            for (size_t k = 0; k < (size_t) chainStates; ++k)
+            for (size_t k = 0; k < static_cast<size_t> (chainStates); ++k)
             {
                 setLane (states.referenceLeft[k], band, referenceState[b][0][k]);
                 setLane (states.referenceRight[k], band, referenceState[b][1][k]);
@@ -786,7 +786,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         for (int channel = 0; channel < 2 * numBands; ++channel)
         {
             auto& band = bands[channel / 2];
-            const bool isActive = active[(size_t) (channel / 2)];
+            const bool isActive = active[static_cast<size_t> (channel / 2)];
             outputs[channel] = isActive ? band.getWritePointer (channel % 2) : discarded;
             inputs[channel] = isActive ? outputs[channel] : silence;
         }
@@ -820,7 +820,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
 
             for (int band = 0; band < numBands; ++band)
             {
-                const auto b = (size_t) band;
+                const auto b = static_cast<size_t> (band);
 
                 for (int channel = 0; channel < 2; ++channel)
                 {
@@ -855,14 +855,14 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
     // quadrature chain and the spread high-pass, which only run while a band has spread.
     for (int band = 0; band < numBands; ++band)
     {
-        const auto b = (size_t) band;
+        const auto b = static_cast<size_t> (band);
 
         if (! active[b])
             continue;
 
         if constexpr (! isHighQuality)
         {
-            for (size_t k = 0; k < (size_t) chainStates; ++k)
+            for (size_t k = 0; k < static_cast<size_t> (chainStates); ++k)
             {
                 referenceState[b][0][k] = getLane (states.referenceLeft[k], band);
                 referenceState[b][1][k] = getLane (states.referenceRight[k], band);
@@ -881,7 +881,7 @@ double BandStereoProcessor::processLanes (juce::AudioBuffer<float>* bands,
         if (hasSpread[b])
         {
             if constexpr (! isHighQuality)
-                for (size_t k = 0; k < (size_t) chainStates; ++k)
+                for (size_t k = 0; k < static_cast<size_t> (chainStates); ++k)
                     quadratureState[b][k] = getLane (states.quadrature[k], band);
 
             for (size_t k = 0; k < 4; ++k)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include "PartitionedHilbert.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -77,12 +78,6 @@ public:
     static int highQualityLatency (double fs) noexcept;
 
 private:
-    /** Second-order section {b0, b1, b2, a1, a2} with a0 = 1, run in transposed direct form II. */
-    struct Section
-    {
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    };
-
     static constexpr int allPassOrder = 4;
     /** States per all-pass chain: x[n-1], x[n-2], y[n-1], y[n-2] per section. */
     static constexpr int chainStates = 4 * allPassOrder;
@@ -115,9 +110,10 @@ private:
     std::array<double, allPassOrder> allPassA {};
     std::array<double, allPassOrder> allPassB {};
 
-    std::array<Section, 2> sourceMonoSections {};
-    Section spreadHighPass;
-    Section spreadAllPass;
+    // Coefficients only: the lane kernel keeps the states, per band, in the arrays below.
+    std::array<qm::Biquad, 2> sourceMonoSections {};
+    qm::Biquad spreadHighPass;
+    qm::Biquad spreadAllPass;
 
     std::array<std::array<double, chainStates>, numBands> quadratureState {};
     std::array<std::array<std::array<double, referenceStates>, 2>, numBands> referenceState {};

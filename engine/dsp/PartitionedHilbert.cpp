@@ -71,7 +71,7 @@ inline __attribute__ ((always_inline)) void headKernel (const double* input,
 
 #if defined(__GNUC__)
         constexpr size_t width = sizeof (Vector) / sizeof (double);
-        constexpr size_t numVectors = (size_t) group / width;
+        constexpr size_t numVectors = static_cast<size_t> (group) / width;
         Vector sums[numVectors] {};
         Vector ones {};
 
@@ -147,7 +147,7 @@ inline __attribute__ ((always_inline)) void spectrumKernel (const double* ringRe
 {
 #if defined(__GNUC__)
     constexpr size_t width = sizeof (Vector) / sizeof (double);
-    constexpr size_t numVectors = (size_t) spectrumGroupSize / width;
+    constexpr size_t numVectors = static_cast<size_t> (spectrumGroupSize) / width;
 
     for (int b = 0; b < numBins; b += spectrumGroupSize)
     {
@@ -259,7 +259,7 @@ PartitionedHilbert::PartitionedHilbert()
     // Planned once, on scratch arrays with the alignment of every buffer it later runs on. Split
     // real and imaginary parts: the signals go in and the spectra come out without reordering. The
     // inverse is the same plan with real and imaginary parts swapped on both sides.
-    constexpr auto size = (size_t) numBins;
+    constexpr auto size = static_cast<size_t> (numBins);
     std::vector<double> scratch (4 * roundUpToAlignment (size) + alignmentInDoubles);
     double* const inReal = alignUp (scratch.data());
     double* const inImag = inReal + roundUpToAlignment (size);
@@ -289,17 +289,17 @@ double* PartitionedHilbert::take (size_t numValues) noexcept
 
 void PartitionedHilbert::prepare (const std::vector<double>& coefficients, int halfLength)
 {
-    jassert (halfLength > 0 && coefficients.size() <= (size_t) halfLength);
+    jassert (halfLength > 0 && coefficients.size() <= static_cast<size_t> (halfLength));
 
     // The causal impulse response, lags 0 .. 2 D.
     const int length = 2 * halfLength + 1;
-    std::vector<double> response ((size_t) length, 0.0);
+    std::vector<double> response (static_cast<size_t> (length), 0.0);
 
     for (size_t k = 0; k < coefficients.size(); ++k)
     {
-        const int offset = 2 * (int) k + 1;
-        response[(size_t) (halfLength - offset)] += coefficients[k];
-        response[(size_t) (halfLength + offset)] -= coefficients[k];
+        const int offset = 2 * static_cast<int> (k) + 1;
+        response[static_cast<size_t> (halfLength - offset)] += coefficients[k];
+        response[static_cast<size_t> (halfLength + offset)] -= coefficients[k];
     }
 
     headCoefficients.clear();
@@ -307,19 +307,19 @@ void PartitionedHilbert::prepare (const std::vector<double>& coefficients, int h
 
     for (int lag = 0; lag < std::min (partitionSize, length); ++lag)
     {
-        if (response[(size_t) lag] != 0.0)
+        if (response[static_cast<size_t> (lag)] != 0.0)
         {
-            headCoefficients.push_back (response[(size_t) lag]);
+            headCoefficients.push_back (response[static_cast<size_t> (lag)]);
             headLags.push_back (lag);
         }
     }
 
     numPartitions = std::max (0, (length - partitionSize + partitionSize - 1) / partitionSize);
 
-    const auto frameSize = (size_t) numBins;
+    const auto frameSize = static_cast<size_t> (numBins);
     // The head's last group reads up to headGroupSize - 1 samples past the newest one.
-    const auto historySize = roundUpToAlignment (frameSize + (size_t) headGroupSize);
-    const auto spectraSize = (size_t) std::max (numPartitions, 1) * frameSize;
+    const auto historySize = roundUpToAlignment (frameSize + static_cast<size_t> (headGroupSize));
+    const auto spectraSize = static_cast<size_t> (std::max (numPartitions, 1)) * frameSize;
     const size_t total = 2 * spectraSize + 3 * frameSize
                          + numPairs * (2 * historySize + 2 * frameSize + 2 * spectraSize);
 
@@ -356,7 +356,7 @@ void PartitionedHilbert::prepare (const std::vector<double>& coefficients, int h
             const int lag = (k + 1) * partitionSize + m;
 
             if (lag < length)
-                frame[m] = response[(size_t) lag] / (double) frameSize;
+                frame[m] = response[static_cast<size_t> (lag)] / static_cast<double> (frameSize);
         }
 
         fftw_execute_split_dft (static_cast<fftw_plan> (forwardPlan), frame, sumImag, partitionReal + k * numBins, partitionImag + k * numBins);
@@ -374,7 +374,7 @@ void PartitionedHilbert::reset() noexcept
         if (pair.ringReal == nullptr)
             continue;
 
-        const auto spectraSize = (size_t) (std::max (numPartitions, 1) * numBins);
+        const auto spectraSize = static_cast<size_t> (std::max (numPartitions, 1) * numBins);
 
         for (size_t member = 0; member < 2; ++member)
         {
@@ -400,7 +400,7 @@ void PartitionedHilbert::process (const double* const* inputs, double* const* ou
     {
         const int run = std::min (numSamples - done, partitionSize - fill);
 
-        for (size_t p = 0; p < (size_t) numPairs; ++p)
+        for (size_t p = 0; p < static_cast<size_t> (numPairs); ++p)
         {
             auto& pair = pairs[p];
 
@@ -421,7 +421,7 @@ void PartitionedHilbert::process (const double* const* inputs, double* const* ou
                     runHead (pair.history[member] + partitionSize + fill,
                              headCoefficients.data(),
                              headLags.data(),
-                             (int) headLags.size(),
+                             static_cast<int> (headLags.size()),
                              pair.tail[member] + fill,
                              pairOutputs[member] + done * outputStride,
                              outputStride,

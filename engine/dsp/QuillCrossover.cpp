@@ -10,8 +10,6 @@ namespace qm
 {
 namespace
 {
-    constexpr double defaultSampleRate = 48000.0;
-
     // Every band is an LR4 pair (two sections), a second LR4 pair and one phase-aligning all-pass.
     constexpr int sectionsPerBand = 5;
 
@@ -21,12 +19,6 @@ namespace
     constexpr double highestSplitRatio = 0.49;
     constexpr double lowestDesignHz = 1.0;
     constexpr double highestDesignRatio = 0.4995;
-
-    double prewarpedTangent (double fc, double fs)
-    {
-        const auto clamped = ! (fc >= lowestDesignHz) ? lowestDesignHz : std::min (fc, highestDesignRatio * fs);
-        return std::tan (juce::MathConstants<double>::pi * clamped / fs);
-    }
 
     //==============================================================================
     // The minimum-phase run treats the four bands as four lanes of one chain: the bands have the
@@ -180,16 +172,16 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
 
     const juce::ScopedLock designScope (designLock);
 
-    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : defaultSampleRate;
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : fallbackSampleRate;
 
     // Sizes: FIR centre L = 2048 k, block B = 256 k, FFT N = 2 B, 2 L + 1 taps in P = 17 partitions
     // of B, design transform 32768 k points (about 0.7 Hz resolution at every rate).
     const auto k = sampleRateFactor (sampleRate);
     firLatency = firLatencyPerFactor * k;
     blockSize = blockSizePerFactor * k;
-    fftSize = 2 * blockSize;
-    const auto firLength = 2 * firLatency + 1;
-    numPartitions = (firLength + blockSize - 1) / blockSize;
+    fftSize = 2 * blockSize();
+    const auto firLength = 2 * firLatency() + 1;
+    numPartitions = (firLength + blockSize() - 1) / blockSize();
     spectrumSize = fftSize + 2;
     const auto designSize = 32768 * k;
 
@@ -205,7 +197,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     resizeZeroed (filterSpectra, 2 * numSplits * numPartitions * spectrumSize);
     resizeZeroed (inputSpectra, 2 * numPartitions * spectrumSize);
 
-    const auto ringSize = juce::nextPowerOfTwo (firLatency + blockSize + 1);
+    const auto ringSize = juce::nextPowerOfTwo (firLatency() + blockSize() + 1);
     dryMask = ringSize - 1;
 
     for (size_t c = 0; c < 2; ++c)
@@ -214,7 +206,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
         resizeZeroed (dryRings[c], ringSize);
 
         for (auto& block : bandBlocks[c])
-            resizeZeroed (block, blockSize);
+            resizeZeroed (block, blockSize());
     }
 
     resizeZeroed (fftScratch, 2 * fftSize);
@@ -291,7 +283,7 @@ void QuillCrossover::setFrequencies (float f1, float f2, float f3)
 
 void QuillCrossover::setLinearPhase (bool on)
 {
-    if (on == linearPhase)
+    if (on == linearPhase())
         return;
 
     linearPhase = on;
@@ -330,7 +322,7 @@ void QuillCrossover::process (const float* const* input, juce::AudioBuffer<float
 
     juce::ScopedNoDenormals noDenormals;
 
-    if (! linearPhase || ! prepared)
+    if (! linearPhase() || ! prepared)
     {
         processMinimumPhase (input[0], 0, bands, numSamples);
         processMinimumPhase (input[1], 1, bands, numSamples);
@@ -341,6 +333,12 @@ void QuillCrossover::process (const float* const* input, juce::AudioBuffer<float
 }
 
 //==============================================================================
+double QuillCrossover::prewarpedTangent (double fc, double fs) noexcept
+{
+    const auto clamped = ! (fc >= lowestDesignHz) ? lowestDesignHz : std::min (fc, highestDesignRatio * fs);
+    return std::tan (juce::MathConstants<double>::pi * clamped / fs);
+}
+
 int QuillCrossover::designBilinearSections (const PrototypeTable& prototype,
                                             bool highPass,
                                             double fc,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Biquad.h"
+#include "FallbackSampleRate.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
@@ -38,13 +41,12 @@ class CrossoverDesignThread;
 class QuillCrossover : public juce::TimeSliceClient
 {
 public:
-    /** A value that everyone may read and only the crossover writes. Reads either as a plain value
-        (crossover.firLatency) or as a call (crossover.firLatency()). */
+    /** A value that everyone may read, as a call (crossover.firLatency()), and only the crossover
+        writes. */
     template <typename Value>
     class Readable
     {
     public:
-        constexpr operator Value() const noexcept { return value; }
         constexpr Value operator()() const noexcept { return value; }
 
     private:
@@ -58,14 +60,6 @@ public:
         }
 
         Value value;
-    };
-
-    /** One second-order section in transposed direct form II, a0 normalised to 1. A default
-        section is the identity. */
-    struct Biquad
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-        double s1 = 0.0, s2 = 0.0;
     };
 
     /** Analog prototype: up to four sections H(s) = (p0 + p1 s + p2 s^2) / (q0 + q1 s + q2 s^2)
@@ -98,7 +92,7 @@ public:
     QuillCrossover();
     ~QuillCrossover() override;
 
-    /** Sizes everything for the rate (not positive or not finite: 48000 Hz), designs both modes
+    /** Sizes everything for the rate (not positive or not finite: fallbackSampleRate), designs both modes
         for the given frequencies, clears all signal memory and registers with the design thread.
         Message thread; the audio thread must not run meanwhile. */
     void prepare (double newSampleRate, float f1, float f2, float f3);
@@ -237,6 +231,10 @@ private:
         JUCE_DECLARE_NON_COPYABLE (AudioTransform)
     };
 
+    /** tan (pi fc / fs) with fc clamped to 1 Hz .. 0.4995 fs, finite and positive for any fc: the
+        prewarping of every design, minimum- and linear-phase. */
+    static double prewarpedTangent (double fc, double fs) noexcept;
+
     void designMinimumPhase();
     void setBandSections (int band, const Biquad* sections, int count);
     void processMinimumPhase (const float* input, int channel, juce::AudioBuffer<float>* bands, int numSamples);
@@ -262,7 +260,7 @@ private:
 
     //==============================================================================
     BandChain bandChains[numBands];
-    double sampleRate = 48000.0;
+    double sampleRate = fallbackSampleRate;
     float splitHz[numSplits] { 200.0f, 1000.0f, 5000.0f };
     bool prepared = false;
 

@@ -26,15 +26,6 @@ namespace
         return 1.0 / (1.0 + r2 * r2);
     }
 
-    double cutoffTangent (double fc, double fs)
-    {
-        // The same clamp as the minimum-phase designers: keeps the tangent finite and positive.
-        constexpr double lowestHz = 1.0;
-        constexpr double highestRatio = 0.4995;
-        const auto clamped = ! (fc >= lowestHz) ? lowestHz : std::min (fc, highestRatio * fs);
-        return std::tan (juce::MathConstants<double>::pi * clamped / fs);
-    }
-
     //==============================================================================
     // The complex multiply-accumulate of the convolution, both channels at once where the registers
     // allow, so that each filter spectrum is loaded once for the two. Two, four or eight bins per
@@ -435,7 +426,7 @@ double QuillCrossover::lr4Magnitude (double w, double fc, double fs)
     if (halfW >= juce::MathConstants<double>::halfPi)
         return 0.0;
 
-    return lr4FromTangents (std::tan (halfW), cutoffTangent (fc, fs));
+    return lr4FromTangents (std::tan (halfW), prewarpedTangent (fc, fs));
 }
 
 float* QuillCrossover::filterSpectrum (int bank, int filter, int partition) noexcept
@@ -448,14 +439,14 @@ void QuillCrossover::designLinearPhase (int bank, float f1, float f2, float f3)
 {
     jassert (designFft != nullptr && partitionFft != nullptr);
 
-    const auto L = static_cast<int> (firLatency);
-    const auto B = static_cast<int> (blockSize);
+    const auto L = firLatency();
+    const auto B = blockSize();
     const auto N = fftSize;
     const auto M = designFft->getSize();
     const auto lastTap = 2 * L;
     const auto fs = sampleRate;
 
-    const double tangents[numSplits] { cutoffTangent (f1, fs), cutoffTangent (f2, fs), cutoffTangent (f3, fs) };
+    const double tangents[numSplits] { prewarpedTangent (f1, fs), prewarpedTangent (f2, fs), prewarpedTangent (f3, fs) };
 
     for (int filter = 0; filter < numSplits; ++filter)
     {
@@ -509,7 +500,7 @@ void QuillCrossover::designLinearPhase (int bank, float f1, float f2, float f3)
 //==============================================================================
 void QuillCrossover::processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples)
 {
-    const auto B = static_cast<int> (blockSize);
+    const auto B = blockSize();
     int offset = 0;
 
     // Every output sample comes from the block before the one being gathered, so calls of any
@@ -572,7 +563,7 @@ void QuillCrossover::convolvePartitions (int bank, ChannelAccumulators& destinat
     // outputs share one complex transform: with Y0 = a + i b and Y1 = c + i d, the spectrum of
     // y0 + i y1 is (a - d) + i (b + c) at bin k and (a + d) + i (c - b) at bin N - k. Bins 0 and N / 2
     // of a real signal are real, as the real inverse transform takes them.
-    const auto B = static_cast<int> (blockSize);
+    const auto B = blockSize();
     const auto N = fftSize;
     const auto scale = 1.0f / static_cast<float> (N);
 
@@ -614,8 +605,8 @@ void QuillCrossover::convolvePartitions (int bank, ChannelAccumulators& destinat
 
 void QuillCrossover::processLinearPhaseBlock()
 {
-    const auto L = static_cast<int> (firLatency);
-    const auto B = static_cast<int> (blockSize);
+    const auto L = firLatency();
+    const auto B = blockSize();
     const auto N = fftSize;
 
     // A waiting design is claimed for this block; from now until the end of the block no designer

@@ -133,6 +133,11 @@ inline constexpr ParameterSpec parameterTable[] {
 
 inline constexpr int numParameters = static_cast<int> (std::size (parameterTable));
 
+/** The table's IDs in index order, as one list built once, thread-safely, on first use and kept
+    until the module unloads: the list the processor hands out, and that restored states are
+    matched against. */
+const juce::StringArray& parameterIdList();
+
 /** The index of the parameter with this ID, or -1. */
 constexpr int parameterIndex (std::string_view id) noexcept
 {

@@ -113,18 +113,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuillmontAudioProcessor::cre
 
 const juce::StringArray& QuillmontAudioProcessor::getParameterIDs()
 {
-    // A function-local static is built once, thread-safely, on first use.
-    static const juce::StringArray ids = []
-    {
-        juce::StringArray result;
-
-        for (const auto& spec : qm::parameterTable)
-            result.add (spec.id);
-
-        return result;
-    }();
-
-    return ids;
+    return qm::parameterIdList();
 }
 
 //==============================================================================

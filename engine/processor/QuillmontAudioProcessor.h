@@ -3,12 +3,16 @@
 #include "AnalysisFeeds.h"
 #include "BandMixer.h"
 #include "BandStereoProcessor.h"
+#include "BypassCrossfade.h"
+#include "DryDelay.h"
 #include "EditHistory.h"
+#include "FallbackSampleRate.h"
 #include "GainStage.h"
 #include "LevelViewPreferences.h"
 #include "ParameterTable.h"
 #include "PresetManager.h"
 #include "ProductHost.h"
+#include "QualitySwitch.h"
 #include "QuillCrossover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -113,15 +117,6 @@ public:
 private:
     friend struct QuillmontAudioProcessorTestAccess;
 
-    /** Where the faded switch between the standard and the high-quality modes stands. */
-    enum class QualitySwitchState
-    {
-        Idle = 0,
-        FadingOut = 1,
-        Muted = 2,
-        FadingIn = 3
-    };
-
     void timerCallback() override;
     /** Tells the host the latency of the active modes when it differs from what it was told last.
         Never called on the audio thread. */
@@ -149,14 +144,12 @@ private:
 
     void processChunk (float* left, float* right, int n) noexcept;
     void processBandStereo (int n) noexcept;
-    void readDryDelay (const float* left, const float* right, int n) noexcept;
-    void updateQualitySwitch() noexcept;
-    void computeQualityGains (int n) noexcept;
-    void switchQualityModes() noexcept;
+    /** Switches the modes to the requested ones, for the quality switch; returns the samples the
+        new modes need to fill. */
+    int switchQualityModes() noexcept;
     void applyQualityRequestsAtOnce() noexcept;
     void clearSignalMemory() noexcept;
     bool qualityRequestDiffers() const noexcept;
-    bool bypassActive() const noexcept;
     bool crossoverLinearPhaseActive() const noexcept;
     bool spreadHighQualityActive() const noexcept;
     int activeLatency() const noexcept;
@@ -208,22 +201,19 @@ private:
     float spreadAmount = 1.0f;
     std::array<bool, qm::numBands> bandBypassed {};
 
-    QualitySwitchState qualityState = QualitySwitchState::Idle;
-    juce::SmoothedValue<float> qualityFade { 1.0f };
-    int qualityMuteRemaining = 0;
+    /** The faded switch to the requested quality modes. */
+    qm::QualitySwitch qualityState;
     bool requestedCrossoverHQ = false;
     bool requestedSpreadHQ = false;
     /** Per-sample quality-switch gains of the current chunk. */
     juce::AudioBuffer<float> fadeGains;
 
-    /** 1 = processed, 0 = dry. */
-    juce::SmoothedValue<float> bypassMix { 1.0f };
+    /** The crossfade to the delayed dry signal while bypassed. */
+    qm::BypassCrossfade bypassMix;
 
-    /** Power-of-two rings of the input, one per channel, sharing one write position. Sized for
-        the largest latency at the prepared rate, whichever modes are active. */
-    std::array<std::vector<float>, 2> dryDelay;
-    int dryDelayMask = 0;
-    int dryDelayWritePos = 0;
+    /** The input, delayed by the latency of the active modes. Sized for the largest latency at the
+        prepared rate, whichever modes are active. */
+    qm::DryDelay dryDelay;
 
     /** Set around a bypassed processing call. */
     bool forceBypass = false;
@@ -237,7 +227,7 @@ private:
 
     /** Capacity of the work buffers and the longest chunk; 512 once constructed. */
     int preparedBlockSize = 0;
-    double sampleRate = 48000.0;
+    double sampleRate = qm::fallbackSampleRate;
 
     /** The output stage clipped since the editor last took the flag. */
     std::atomic<bool> clipIndicator { false };

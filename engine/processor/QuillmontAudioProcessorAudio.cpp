@@ -1,10 +1,11 @@
-// The processor's audio path: the parameter poll and dispatch, block processing in chunks, the dry
-// delay, the faded quality switch, the bypass crossfade and the analysis feeds. Everything here
-// except prepareToPlay and the sizing helpers runs on the audio thread: no lock, no allocation
-// while the host renders in real time.
+// The processor's audio path: the parameter poll and dispatch, and block processing in chunks,
+// which runs the dry delay, the faded quality switch, the bypass crossfade and the analysis feeds
+// in their order. Everything here except prepareToPlay and the sizing helpers runs on the audio
+// thread: no lock, no allocation while the host renders in real time.
 
 #include "QuillmontAudioProcessor.h"
-#include "RingCopy.h"
+
+#include "FallbackSampleRate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,13 +13,8 @@
 
 namespace
 {
-// Used when a host prepares with a rate that is not a positive finite number.
-constexpr double fallbackSampleRate = 48000.0;
-
-// Ramp lengths in seconds, floor (seconds x rate) samples each.
+// Ramp length in seconds, floor (seconds x rate) samples.
 constexpr double bandSmootherSeconds = 0.02;
-constexpr double qualityFadeSeconds = 0.01;
-constexpr double bypassSeconds = 0.03;
 
 // While band widths ramp, the band stereo processor runs in pieces of at most this many samples,
 // its widths updated before each piece: smooth enough for a 20 ms ramp at a fraction of the cost
@@ -63,7 +59,7 @@ bool allFinite (const float* left, const float* right, int n) noexcept
 //==============================================================================
 void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : fallbackSampleRate;
+    sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : qm::fallbackSampleRate;
 
     ensureBlockSize (maximumExpectedSamplesPerBlock);
 
@@ -87,10 +83,7 @@ void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     cachedValues[toIndex (qm::spreadHQIndex)] = spreadHQ;
     cachedValues[toIndex (qm::crossoverHQIndex)] = crossoverHQ;
 
-    qualityState = QualitySwitchState::Idle;
-    qualityMuteRemaining = 0;
-    qualityFade.reset (sampleRate, qualityFadeSeconds);
-    qualityFade.setCurrentAndTargetValue (1.0f);
+    qualityState.prepare (sampleRate);
 
     for (int band = 0; band < qm::numBands; ++band)
     {
@@ -98,8 +91,7 @@ void QuillmontAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
         bandWidth[toIndex (band)].reset (sampleRate, bandSmootherSeconds);
     }
 
-    bypassMix.reset (sampleRate, bypassSeconds);
-    bypassMix.setCurrentAndTargetValue (isOn (rawValues[toIndex (qm::bypassIndex)]->load()) ? 0.0f : 1.0f);
+    bypassMix.prepare (sampleRate, isOn (rawValues[toIndex (qm::bypassIndex)]->load()));
 
     prepareDryDelay();
     snapSmoothersPending = true;
@@ -137,13 +129,7 @@ void QuillmontAudioProcessor::prepareDryDelay()
     // first preparation the band stereo processor may still run at its own default rate: the
     // larger of the two half-lengths covers both.
     const auto spreadLatency = std::max (BandStereoProcessor::highQualityLatency (sampleRate), bandStereo.firHalfLength);
-    const auto size = juce::nextPowerOfTwo (qm::QuillCrossover::linearPhaseLatency (sampleRate) + spreadLatency + 2);
-
-    for (auto& ring : dryDelay)
-        ring.assign (toIndex (size), 0.0f);
-
-    dryDelayMask = size - 1;
-    dryDelayWritePos = 0;
+    dryDelay.prepare (qm::QuillCrossover::linearPhaseLatency (sampleRate) + spreadLatency);
 }
 
 //==============================================================================
@@ -299,7 +285,7 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     // Nothing has been heard since the host prepared or reset the processor, so a changed quality
     // request needs no fade: it applies the way prepareToPlay applies it.
-    if (qualityState == QualitySwitchState::Idle && qualityRequestDiffers()
+    if (! qualityState.isSwitching() && qualityRequestDiffers()
         && ! processedSinceReset.load (std::memory_order_relaxed))
         applyQualityRequestsAtOnce();
 
@@ -309,12 +295,11 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     for (int channel = 2; channel < numChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const auto bypassed = forceBypass || isOn (cachedValues[toIndex (qm::bypassIndex)]);
-    bypassMix.setTargetValue (bypassed ? 0.0f : 1.0f);
+    bypassMix.setBypassed (forceBypass || isOn (cachedValues[toIndex (qm::bypassIndex)]));
 
     if (snapSmoothersPending)
     {
-        bypassMix.setCurrentAndTargetValue (bypassMix.getTargetValue());
+        bypassMix.skipToTarget();
 
         for (int band = 0; band < qm::numBands; ++band)
         {
@@ -353,20 +338,24 @@ void QuillmontAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) noexcept
 {
-    readDryDelay (left, right, n);
+    const float* const input[] { left, right };
+    float* const dry[] { dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1) };
+    // Delayed by the modes active at the start of the chunk.
+    dryDelay.process (input, dry, n, activeLatency());
 
-    updateQualitySwitch();
-    const auto qualityFading = qualityState != QualitySwitchState::Idle;
+    const auto switchModes = [this]
+    { return switchQualityModes(); };
+    qualityState.startChunk (qualityRequestDiffers(), switchModes);
+    const auto qualityFading = qualityState.isSwitching();
 
     if (qualityFading)
-        computeQualityGains (n);
+        qualityState.computeGains (fadeGains.getWritePointer (0), n);
 
     inputGain.processWithoutClip (left, right, n);
 
     inputScope.write (left, right, n);
     inputMeter.write (left, right, n);
 
-    const float* const input[] { left, right };
     crossover.process (input, bandBuffers.data(), n);
 
     for (int band = 0; band < qm::numBands; ++band)
@@ -400,7 +389,7 @@ void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) no
 
     bandMixer.mixBands (bandBuffers.data(), left, right, n);
 
-    const auto bypassing = bypassActive();
+    const auto bypassing = bypassMix.isActive();
     const auto* gains = fadeGains.getReadPointer (0);
 
     if (qualityFading && ! bypassing)
@@ -413,25 +402,7 @@ void QuillmontAudioProcessor::processChunk (float* left, float* right, int n) no
 
     if (bypassing)
     {
-        const auto* dryLeft = dryBuffer.getReadPointer (0);
-        const auto* dryRight = dryBuffer.getReadPointer (1);
-
-        if (bypassMix.isSmoothing())
-        {
-            // Weighted as wet x g + dry x (1 - g), which lands exactly on either signal at the
-            // ends of the ramp and after it, for the rest of the chunk.
-            for (int i = 0; i < n; ++i)
-            {
-                const auto wet = bypassMix.getNextValue();
-                left[i] = left[i] * wet + dryLeft[i] * (1.0f - wet);
-                right[i] = right[i] * wet + dryRight[i] * (1.0f - wet);
-            }
-        }
-        else
-        {
-            juce::FloatVectorOperations::copy (left, dryLeft, n);
-            juce::FloatVectorOperations::copy (right, dryRight, n);
-        }
+        bypassMix.process (left, right, dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1), n);
 
         // While bypassing, the quality fade acts on the mix, so the dry signal dips with it too.
         if (qualityFading)
@@ -477,105 +448,8 @@ void QuillmontAudioProcessor::processBandStereo (int n) noexcept
     }
 }
 
-void QuillmontAudioProcessor::readDryDelay (const float* left, const float* right, int n) noexcept
-{
-    // Modes active at the start of the chunk; the ring is sized for the largest latency.
-    const auto delay = std::min (activeLatency(), dryDelayMask);
-    const float* inputs[] { left, right };
-
-    for (int channel = 0; channel < 2; ++channel)
-        qm::pushAndReadDelayed (dryDelay[toIndex (channel)].data(),
-                                dryDelayMask,
-                                dryDelayWritePos,
-                                inputs[channel],
-                                dryBuffer.getWritePointer (channel),
-                                n,
-                                delay);
-
-    dryDelayWritePos = (dryDelayWritePos + n) & dryDelayMask;
-}
-
 //==============================================================================
-void QuillmontAudioProcessor::updateQualitySwitch() noexcept
-{
-    switch (qualityState)
-    {
-        case QualitySwitchState::Idle:
-            if (qualityRequestDiffers())
-            {
-                qualityState = QualitySwitchState::FadingOut;
-                qualityFade.setTargetValue (0.0f);
-            }
-
-            break;
-
-        case QualitySwitchState::FadingOut:
-            if (! qualityFade.isSmoothing())
-            {
-                // A request withdrawn during the fade-out still fades back in, without a switch.
-                if (qualityRequestDiffers())
-                {
-                    switchQualityModes();
-                    qualityState = QualitySwitchState::Muted;
-                }
-                else
-                {
-                    qualityState = QualitySwitchState::FadingIn;
-                    qualityFade.setTargetValue (1.0f);
-                }
-            }
-
-            break;
-
-        case QualitySwitchState::Muted:
-        case QualitySwitchState::FadingIn:
-            break;
-    }
-}
-
-void QuillmontAudioProcessor::computeQualityGains (int n) noexcept
-{
-    auto* gains = fadeGains.getWritePointer (0);
-
-    for (int i = 0; i < n; ++i)
-    {
-        if (qualityState == QualitySwitchState::Muted)
-        {
-            if (qualityMuteRemaining > 0)
-            {
-                gains[i] = 0.0f;
-                --qualityMuteRemaining;
-                continue;
-            }
-
-            qualityState = QualitySwitchState::FadingIn;
-            qualityFade.setTargetValue (1.0f);
-        }
-
-        switch (qualityState)
-        {
-            case QualitySwitchState::FadingOut:
-                gains[i] = qualityFade.getNextValue();
-                break;
-
-            case QualitySwitchState::FadingIn:
-                gains[i] = qualityFade.getNextValue();
-
-                if (! qualityFade.isSmoothing())
-                    qualityState = QualitySwitchState::Idle;
-
-                break;
-
-            case QualitySwitchState::Idle:
-            case QualitySwitchState::Muted:
-                // Back to Idle within this chunk: the rest passes at full level.
-                gains[i] = 1.0f;
-                break;
-        }
-    }
-}
-
-void QuillmontAudioProcessor::switchQualityModes() noexcept
+int QuillmontAudioProcessor::switchQualityModes() noexcept
 {
     // Each setter resets its own filters when its mode changes.
     if (crossoverLinearPhaseActive() != requestedCrossoverHQ)
@@ -589,8 +463,8 @@ void QuillmontAudioProcessor::switchQualityModes() noexcept
     // Silence until the new filters are full: a linear-phase crossover answers fully after its
     // whole FIR (2L + 1 taps) has passed behind its block delay, the FIR Hilbert after 2A samples.
     // A mode switched off needs no wait.
-    qualityMuteRemaining = (crossoverLinearPhaseActive() ? 2 * crossover.firLatency + crossover.blockSize : 0)
-                           + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
+    return (crossoverLinearPhaseActive() ? 2 * crossover.firLatency() + crossover.blockSize() : 0)
+           + (spreadHighQualityActive() ? 2 * static_cast<int> (bandStereo.firHalfLength) : 0);
 }
 
 void QuillmontAudioProcessor::applyQualityRequestsAtOnce() noexcept
@@ -606,9 +480,7 @@ void QuillmontAudioProcessor::clearSignalMemory() noexcept
 {
     crossover.reset();
     bandStereo.reset();
-
-    for (auto& ring : dryDelay)
-        std::fill (ring.begin(), ring.end(), 0.0f);
+    dryDelay.reset();
 }
 
 bool QuillmontAudioProcessor::qualityRequestDiffers() const noexcept
@@ -616,14 +488,9 @@ bool QuillmontAudioProcessor::qualityRequestDiffers() const noexcept
     return crossoverLinearPhaseActive() != requestedCrossoverHQ || spreadHighQualityActive() != requestedSpreadHQ;
 }
 
-bool QuillmontAudioProcessor::bypassActive() const noexcept
-{
-    return bypassMix.isSmoothing() || bypassMix.getTargetValue() < 1.0f;
-}
-
 bool QuillmontAudioProcessor::crossoverLinearPhaseActive() const noexcept
 {
-    return crossover.linearPhase;
+    return crossover.linearPhase();
 }
 
 bool QuillmontAudioProcessor::spreadHighQualityActive() const noexcept
@@ -638,6 +505,6 @@ int QuillmontAudioProcessor::activeLatency() const noexcept
 
 int QuillmontAudioProcessor::latencyOfModes (bool crossoverHQ, bool spreadHQ) const noexcept
 {
-    return (crossoverHQ ? crossover.firLatency + crossover.blockSize : 0)
+    return (crossoverHQ ? crossover.firLatency() + crossover.blockSize() : 0)
            + (spreadHQ ? static_cast<int> (bandStereo.firHalfLength) : 0);
 }

@@ -2,6 +2,7 @@
 
 #include "DriveDot.h"
 #include "EdgeHandle.h"
+#include "FallbackSampleRate.h"
 #include "LevelBar.h"
 #include "SiblingCallbacks.h"
 
@@ -59,7 +60,7 @@ public:
     struct State
     {
         /** The sample rate assumed while the processor was never prepared (it reports 0). */
-        static constexpr double fallbackSampleRate = 48000.0;
+        static constexpr double fallbackSampleRate = qm::fallbackSampleRate;
 
         std::array<float, 5> edgesHz {};
         std::array<float, 4> preGainDb {};

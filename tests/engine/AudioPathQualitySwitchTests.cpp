@@ -127,7 +127,7 @@ TEST_P (QualitySwitch, FadesOutMutesWhileTheNewModeFillsAndFadesIn)
     expectGains (renderGains (*processor, numSamples, blockSize), expectedGains (numSamples, blockSize, fadeLength, switchCase.expectedMute));
 
     EXPECT_EQ (Access::qualityState (*processor), Access::State::Idle);
-    EXPECT_EQ (static_cast<bool> (Access::crossover (*processor).linearPhase), switchCase.crossoverAfter);
+    EXPECT_EQ (Access::crossover (*processor).linearPhase(), switchCase.crossoverAfter);
     EXPECT_EQ (Access::bandStereo (*processor).highQuality, switchCase.spreadAfter);
 
     // The audio thread only records the new latency; the message thread's timer reports it.
@@ -184,12 +184,12 @@ TEST (QualitySwitch, RequestDuringTheMuteStartsANewCycleOnceIdle)
 
     setParameter (*processor, ids::crossoverHQ, 0.0f);
     renderGains (*processor, 2 * blockSize, blockSize);
-    EXPECT_TRUE (static_cast<bool> (Access::crossover (*processor).linearPhase)); // not examined while muted
+    EXPECT_TRUE (Access::crossover (*processor).linearPhase()); // not examined while muted
 
     // The mute ends at 4864 and the fade-in at 5344; the new cycle fades out from 5632, switches
     // at 6144 with nothing to wait for and is back at full level at 6624.
     renderGains (*processor, 10 * blockSize, blockSize);
-    EXPECT_FALSE (static_cast<bool> (Access::crossover (*processor).linearPhase));
+    EXPECT_FALSE (Access::crossover (*processor).linearPhase());
     EXPECT_EQ (Access::qualityState (*processor), Access::State::Idle);
     EXPECT_EQ (Access::pendingLatency (*processor), 0);
 }
@@ -228,7 +228,7 @@ TEST (QualitySwitch, ModesChangedWhileStoppedApplyAtPrepareWithoutAFade)
 
     processor->prepareToPlay (48000.0, 512);
     EXPECT_EQ (processor->getLatencySamples(), 2544);
-    EXPECT_TRUE (static_cast<bool> (Access::crossover (*processor).linearPhase));
+    EXPECT_TRUE (Access::crossover (*processor).linearPhase());
     EXPECT_TRUE (Access::bandStereo (*processor).highQuality);
 
     // The dry ring was cleared: 2544 samples of silence, then the DC at full level, no fade.
@@ -281,7 +281,7 @@ TEST_P (QualityRequestBeforeAudio, AppliesAtOnceWithItsLatency)
     expectGains (gains, expected);
 
     EXPECT_EQ (Access::qualityState (*processor), Access::State::Idle);
-    EXPECT_EQ (static_cast<bool> (Access::crossover (*processor).linearPhase), c.crossoverHQ);
+    EXPECT_EQ (Access::crossover (*processor).linearPhase(), c.crossoverHQ);
     EXPECT_EQ (Access::bandStereo (*processor).highQuality, c.spreadHQ);
     EXPECT_EQ (Access::pendingLatency (*processor), c.expectedLatency);
 }
@@ -327,7 +327,7 @@ TEST (QualitySwitch, RequestAloneChangesNothingUntilBlockProcessing)
     Access::poll (*processor);
 
     EXPECT_TRUE (Access::requestedCrossoverHQ (*processor));
-    EXPECT_FALSE (static_cast<bool> (Access::crossover (*processor).linearPhase));
+    EXPECT_FALSE (Access::crossover (*processor).linearPhase());
     EXPECT_EQ (Access::qualityState (*processor), Access::State::Idle);
     EXPECT_EQ (Access::pendingLatency (*processor), 0);
 }

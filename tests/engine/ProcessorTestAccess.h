@@ -5,7 +5,7 @@
 /** Reaches the processor's private audio-path state for engine tests. */
 struct QuillmontAudioProcessorTestAccess
 {
-    using State = QuillmontAudioProcessor::QualitySwitchState;
+    using State = qm::QualitySwitchState;
 
     static GainStage& inputGain (QuillmontAudioProcessor& p) { return p.inputGain; }
     static GainStage& outputGain (QuillmontAudioProcessor& p) { return p.outputGain; }
@@ -21,7 +21,7 @@ struct QuillmontAudioProcessorTestAccess
     static bool& requestedSpreadHQ (QuillmontAudioProcessor& p) { return p.requestedSpreadHQ; }
     static bool& crossoverDirty (QuillmontAudioProcessor& p) { return p.crossoverDirty; }
     static float cachedValue (QuillmontAudioProcessor& p, int index) { return p.cachedValues[static_cast<size_t> (index)]; }
-    static State qualityState (QuillmontAudioProcessor& p) { return p.qualityState; }
+    static State qualityState (QuillmontAudioProcessor& p) { return p.qualityState.getState(); }
     static int pendingLatency (QuillmontAudioProcessor& p) { return p.pendingLatency.load(); }
     static int preparedBlockSize (QuillmontAudioProcessor& p) { return p.preparedBlockSize; }
     static void runTimer (QuillmontAudioProcessor& p) { p.timerCallback(); }

@@ -43,7 +43,7 @@ TEST_P (LinearPhaseImpulse, SumsToDelayedInputWithSymmetricBands)
     QuillCrossover crossover;
     crossover.prepare (param.sampleRate, 200, 1000, 5000);
     crossover.setLinearPhase (true);
-    ASSERT_EQ (crossover.firLatency + crossover.blockSize, param.latency);
+    ASSERT_EQ (crossover.firLatency() + crossover.blockSize(), param.latency);
     // The figure the processor sizes its dry delay by before it prepares a crossover.
     EXPECT_EQ (QuillCrossover::linearPhaseLatency (param.sampleRate), param.latency);
 

@@ -10,7 +10,7 @@ namespace
 {
 using qm::QuillCrossover;
 using Access = qm::QuillCrossoverTestAccess;
-using Biquad = QuillCrossover::Biquad;
+using qm::Biquad;
 using Complex = std::complex<double>;
 
 Complex sectionResponse (const Biquad& s, double w)
@@ -366,7 +366,7 @@ TEST (MinimumPhaseCrossover, LinearPhaseBeforePrepareRunsMinimumPhase)
 {
     QuillCrossover linear, minimum;
     linear.setLinearPhase (true);
-    EXPECT_TRUE (linear.linearPhase);
+    EXPECT_TRUE (linear.linearPhase());
 
     const auto signal = qm::testing::impulse (600);
     const auto a = qm::testing::runCrossover (linear, signal, 100);
@@ -404,7 +404,7 @@ TEST_P (SampleRateFactor, SetsSizesAndLatency)
     EXPECT_EQ (Access::sampleRate (crossover), param.expectedRate);
     EXPECT_EQ (crossover.firLatency(), 2048 * param.factor);
     EXPECT_EQ (crossover.blockSize(), 256 * param.factor);
-    EXPECT_EQ (crossover.firLatency + crossover.blockSize, 2304 * param.factor);
+    EXPECT_EQ (crossover.firLatency() + crossover.blockSize(), 2304 * param.factor);
     EXPECT_EQ (Access::numPartitions (crossover), 17);
 }
 
