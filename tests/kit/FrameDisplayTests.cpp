@@ -36,7 +36,7 @@ protected:
     {
         juce::PopupMenu::dismissAllActiveMenus();
         editor.reset();
-        kittest::runMessageLoopFor (50);
+        kittest::flushMessageLoop();
     }
 
     /** Moves the pointer over a point of the editor. */
@@ -85,7 +85,7 @@ TEST_F (FrameOnDisplay, ScreenshotsAtFullAndThreeQuarterSize)
     for (auto [scale, name] : { std::pair<float, const char*> { 1.0f, "frame-100.png" }, { 0.75f, "frame-75.png" } })
     {
         editor->setWindowScale (scale);
-        kittest::runMessageLoopFor (50);
+        kittest::flushMessageLoop();
         ASSERT_EQ (editor->getWidth(), juce::roundToInt (1040.0f * scale));
 
         const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());

@@ -133,7 +133,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        kittest::runMessageLoopFor (50);
+        kittest::flushMessageLoop();
     }
 
     std::optional<kittest::PreferencesGuard> preferencesGuard;

@@ -110,7 +110,7 @@ TEST_F (FrequencyDisplayOnDisplay, DotAndBarFollowThePointerWhileTheOwnerRefresh
     owner.display.addToDesktop (0);
     owner.display.setVisible (true);
     ASSERT_NE (owner.display.getPeer(), nullptr);
-    testsupport::runMessageLoopFor (100);
+    testsupport::flushMessageLoop();
 
     // 40 pixels up in ten moves of 4: the drive moves 40 dB per plot height (8.4 dB, snapped to
     // 0.1 dB); the level moves along its scale, linear from 0 dB (18/66 of the plot under its top)
