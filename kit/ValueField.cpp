@@ -19,6 +19,12 @@ namespace
     constexpr int textInset = 6;
     constexpr float labelFontHeight = 10.0f;
     constexpr float valueFontHeight = 10.5f;
+    // A value text wider than the text area is narrowed to fit, as a label narrows its text, but
+    // to no less than this share of its width: the mono digits at 10.5 pixels stay apart even at
+    // the editor's smallest scale (75 %). The product's widest text, "-20.0 dB" in a gain field,
+    // needs 0.93 of its width. Only a text past this limit loses characters, at its end, to an
+    // ellipsis.
+    constexpr float narrowestTextScale = 0.8f;
     constexpr float editorFontHeight = 11.0f;
     // The text box sits inside the outline: 4 pixels in from the sides, 2 from top and bottom.
     constexpr int editorInsetX = 4;
@@ -234,7 +240,7 @@ void ValueField::paint (juce::Graphics& g)
     if (textEditor != nullptr)
         return;
 
-    const auto textArea = juce::Rectangle<int> { textInset, 0, std::max (getWidth() - 2 * textInset, 0), getHeight() }.toFloat();
+    const juce::Rectangle<int> textArea { textInset, 0, std::max (getWidth() - 2 * textInset, 0), getHeight() };
 
     if (label.isNotEmpty())
     {
@@ -246,6 +252,6 @@ void ValueField::paint (juce::Graphics& g)
     const auto text = overrideText.isNotEmpty() ? overrideText : (format.display ? format.display (cachedValue) : juce::String());
     g.setFont (makeMonoFont (valueFontHeight));
     g.setColour (Palette::valueText.withAlpha (enabled ? juce::uint8 { 255 } : disabledAlpha));
-    g.drawText (text, textArea, label.isNotEmpty() ? juce::Justification::centredRight : juce::Justification::centred, false);
+    g.drawFittedText (text, textArea, label.isNotEmpty() ? juce::Justification::centredRight : juce::Justification::centred, 1, narrowestTextScale);
 }
 } // namespace mw::ui

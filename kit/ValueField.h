@@ -13,11 +13,15 @@ namespace mw::ui
 {
 /** A numeric readout of one parameter that opens a text box on a click.
 
-    Shows the value through its `ValueFormat`, optionally with a label at the left, and sets the
-    parameter from typed text: Return and focus loss commit, Escape discards, a text the format
-    cannot read leaves the parameter as it was, and a value outside the range is limited to it.
-    A draggable field also changes the value by vertical drags (the whole range in 240 pixels, 960
-    with Shift). An override text, when set, is shown in place of the value, and the field then
+    Shows the value through its `ValueFormat`, optionally with a label at the left. A value text
+    wider than the field's text area is narrowed to fit, as a label narrows its text, down to four
+    fifths of its width: the whole text is drawn, at every window scale, and the layout stays as it
+    is. Only a text that needs more than that ends in an ellipsis.
+
+    Sets the parameter from typed text: Return and focus loss commit, Escape discards, a text the
+    format cannot read leaves the parameter as it was, and a value outside the range is limited to
+    it. A draggable field also changes the value by vertical drags (the whole range in 240 pixels,
+    960 with Shift). An override text, when set, is shown in place of the value, and the field then
     neither drags nor opens its text box; a disabled field opens none either.
 
     Every typed value and every drag is one change gesture, set through the field's parameter

@@ -1,5 +1,6 @@
 #include "FieldTestSupport.h"
 #include "GestureCounter.h"
+#include "GlyphRecorder.h"
 #include "ImageTestHelpers.h"
 #include "KeyEvents.h"
 #include "KitTestSupport.h"
@@ -389,5 +390,41 @@ TEST_F (ValueFieldTest, PaintsLabelLeftValueRightAndDimsWhenDisabled)
     const auto valueInk = totalBrightness (render (*field), { 50, 4, 44, 12 });
     // "--" carries far less ink than "0.0 dB".
     EXPECT_LT (overriddenInk, valueInk * 0.8f) << "the override text replaces the value";
+}
+
+struct FittedCase
+{
+    const char* what;
+    int width;
+    float gain;
+    const char* overrideText;
+    bool whole;
+    float narrowestScale, widestScale;
+};
+
+// A text wider than the text area is narrowed to fit, never cut, down to a readable limit; a text
+// that fits keeps its width; only a text past the limit is cut, to an ellipsis.
+TEST_F (ValueFieldTest, TextsWiderThanTheFieldAreNarrowedToFit)
+{
+    // At 10.5 pixels a mono character is 4.85 pixels wide: "-20.0 dB" needs 38.8 of the 36 a
+    // 48 pixel field has for text.
+    for (const auto& row : { FittedCase { "a text that fits", 48, -9.9f, "", true, 1.0f, 1.0f },
+                             FittedCase { "the widest gain", 48, -20.0f, "", true, 0.9f, 0.95f },
+                             FittedCase { "past the limit", 48, 0.0f, "-20.00000 dB", false, 0.8f, 0.8f } })
+    {
+        SCOPED_TRACE (row.what);
+        setPlainValue (gainId, row.gain);
+        auto field = makeField (gainId, mw::ui::decibelFormat());
+        field->setOverrideText (row.overrideText);
+        field->setSize (row.width, 16);
+        const auto own = kittest::recordPaint (*field);
+        field->setSize (row.width + 200, 16);
+        const auto wider = kittest::recordPaint (*field);
+
+        EXPECT_EQ (own.glyphNumbers() == wider.glyphNumbers(), row.whole);
+        EXPECT_GE (own.smallestHorizontalScale(), row.narrowestScale);
+        EXPECT_LE (own.smallestHorizontalScale(), row.widestScale);
+        EXPECT_FLOAT_EQ (wider.smallestHorizontalScale(), 1.0f);
+    }
 }
 } // namespace
