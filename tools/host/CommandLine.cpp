@@ -127,6 +127,15 @@ namespace
             throw CommandError { exitUsage, "\"" + path + "\" would be written as " + format + ": give it the extension " + extension };
     }
 
+    /** An output that cannot be written is reported before anything is loaded or computed. */
+    void expectWritableOutput (const juce::String& path)
+    {
+        juce::String error;
+
+        if (! checkOutputFile (fileFromArgument (path), error))
+            throw CommandError { exitFailure, error };
+    }
+
     /** Loads the module and makes an instance, or throws the one-line reason. */
     std::unique_ptr<juce::AudioPluginInstance> loadInstance (PluginModule& module, double sampleRate, int blockSize)
     {
@@ -209,6 +218,8 @@ namespace
         if (rate != 0.0 && ! (rate >= minimumSampleRate && rate <= maximumSampleRate))
             throw CommandError { exitUsage, "sample rate " + juce::String (rate) + " Hz is outside " + juce::String (minimumSampleRate) + " to " + juce::String (maximumSampleRate) + " Hz" };
 
+        expectWritableOutput (arguments.positional[2]);
+
         PluginModule module (fileFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
@@ -239,7 +250,10 @@ namespace
         expectPositional (arguments, 2, "state " + action + " BUNDLE FILE" + (action == "save" ? " [--set \"Name=value\"...]" : ""));
 
         if (action == "save")
+        {
             expectExtension (arguments.positional[1], ".vstpreset", "a VST3 preset");
+            expectWritableOutput (arguments.positional[1]);
+        }
 
         PluginModule module (fileFromArgument (arguments.positional[0]));
         auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
@@ -316,6 +330,8 @@ namespace
         if (! (seconds > 0.0 && seconds <= maximumSeconds))
             throw CommandError { exitUsage, "--seconds must lie above 0 and at most " + juce::String (maximumSeconds) };
 
+        expectWritableOutput (arguments.positional[0]);
+
         const auto file = fileFromArgument (arguments.positional[0]);
         const auto signal = makeTestSignal (rate, seconds);
         juce::String error;
@@ -344,6 +360,8 @@ namespace
 
         if (! (options.toneSeconds >= 0.0 && options.toneSeconds <= maximumToneSeconds))
             throw CommandError { exitUsage, "--tone must lie from 0 to " + juce::String (maximumToneSeconds) + " seconds" };
+
+        expectWritableOutput (*arguments.screenshot);
 
         PluginModule module (fileFromArgument (arguments.positional[0]));
 
