@@ -405,7 +405,7 @@ juce::String getUsageText()
            "  quillhost tone OUT.wav [--rate R] [--seconds S]\n"
            "  quillhost stress BUNDLE\n"
            "  quillhost editor BUNDLE --screenshot OUT.png [--width W] [--set \"Name=value\"...] [--tone SECONDS]\n"
-           "Names in --set are the parameters' names or IDs; values are plain numbers or value texts such as \"15 %\" or \"1.2 kHz\".";
+           "Names in --set are the parameters' names or IDs; values are value texts such as \"15 %\" or \"1.2 kHz\", or numbers in the unit the parameter shows (15 for 15 %).";
 }
 
 int runCommandLine (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
