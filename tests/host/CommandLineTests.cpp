@@ -213,6 +213,9 @@ namespace
         { "RateTooLow", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
           "sample rate 100 Hz is outside" },
+        { "RateZero", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "0" }; },
+          "sample rate 0 Hz is outside" },
         { "MissingArguments", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "render", bundlePath }; },
           "usage: quillhost render" },

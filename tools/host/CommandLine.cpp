@@ -211,11 +211,11 @@ namespace
         expectPositional (arguments, 3, "render BUNDLE IN.wav OUT.wav [--rate R] [--block N] [--set \"Name=value\"...]");
         expectExtension (arguments.positional[2], ".wav", "a WAV file");
 
-        // A rate outside the range is a wrong command line, as for every other option; 0 leaves
-        // the file's own rate.
+        // A rate outside the range, 0 included, is a wrong command line, as for every other option;
+        // without the option the file's own rate is kept (0 for the renderer).
         const auto rate = arguments.sampleRate.value_or (0.0);
 
-        if (rate != 0.0 && ! (rate >= minimumSampleRate && rate <= maximumSampleRate))
+        if (arguments.sampleRate.has_value() && ! (rate >= minimumSampleRate && rate <= maximumSampleRate))
             throw CommandError { exitUsage, "sample rate " + juce::String (rate) + " Hz is outside " + juce::String (minimumSampleRate) + " to " + juce::String (maximumSampleRate) + " Hz" };
 
         expectWritableOutput (arguments.positional[2]);
