@@ -1,4 +1,5 @@
 #include "host/CommandLine.h"
+#include "host/OutputFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -6,6 +7,9 @@
 
 int main (int argc, char** argv)
 {
+    // First of all, so that no signal that ends the process can leave a temporary file behind.
+    qm::host::installOutputSignalHandlers();
+
     // The host's thread is the message thread: hosting a VST3 module needs the message manager.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 

@@ -181,8 +181,8 @@ namespace
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Input=+30 dB" }; },
           "\"+30 dB\" is not a value of \"Input\"" },
         { "PlainNumberOutOfRange", 1, [] (const CommandLineFiles& f)
-          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=15" }; },
-          "value 15 is out of range for \"Band 2 Spread\"" },
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=150" }; },
+          "value 150 is out of range for \"Band 2 Spread\" (0 % .. 100 %)" },
         { "UnreadableValue", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "save", bundlePath, f.state.getFullPathName(), "--set", "Limiter=maybe" }; },
           "\"maybe\" is not a value of \"Output Limiter\"" },
@@ -213,6 +213,9 @@ namespace
         { "RateTooLow", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
           "sample rate 100 Hz is outside" },
+        { "RateZero", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "0" }; },
+          "sample rate 0 Hz is outside" },
         { "MissingArguments", 2, [] (const CommandLineFiles&)
           { return juce::StringArray { "render", bundlePath }; },
           "usage: quillhost render" },

@@ -180,8 +180,11 @@ TEST (HostedEditorOnDisplay, AScreenshotThatCannotBeWrittenEndsWithOneLineAndNoF
 
 TEST (HostedEditorCommand, WithoutADisplayTheCommandFailsWithOneLine)
 {
+    // A place the screenshot could be written to: the output is checked before the display.
+    const ScratchFolder scratch;
+    const auto png = scratch.file ("never.png");
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { "env", "-u", "DISPLAY", QUILLHOST_EXECUTABLE, "editor", bundlePath, "--screenshot", "/dev/null/never.png" },
+    ASSERT_TRUE (process.start (juce::StringArray { "env", "-u", "DISPLAY", QUILLHOST_EXECUTABLE, "editor", bundlePath, "--screenshot", png.getFullPathName() },
                                 juce::ChildProcess::wantStdErr));
     const auto text = process.readAllProcessOutput();
     ASSERT_TRUE (process.waitForProcessToFinish (60000));
@@ -189,6 +192,7 @@ TEST (HostedEditorCommand, WithoutADisplayTheCommandFailsWithOneLine)
     EXPECT_EQ (process.getExitCode(), 1u);
     EXPECT_TRUE (text.startsWith ("quillhost: no display")) << text;
     EXPECT_EQ (juce::StringArray::fromLines (text.trim()).size(), 1) << text;
+    EXPECT_FALSE (png.exists());
 }
 
 TEST (HostedEditorCommand, BadCommandLinesGetAUsageError)

@@ -35,8 +35,15 @@ namespace
         { "BypassWord", "Bypass=Bypassed", "Bypassed" },
         { "MinusInfinityLevel", "Band 1 Level=-inf dB", "\xe2\x88\x92\xe2\x88\x9e dB" },
         { "OffBelowTwentyHertz", "Source Mono Below=Off", "Off" },
-        // Plain numbers in the parameter's own units, up to and including the ends of the range.
-        { "PlainNumber", "Band 2 Spread=0.15", "15 %" },
+        // Numbers without a unit, in the unit the parameter's text shows (percent, dB, Hz, 0 and 1
+        // for a switch), as the editor's text boxes read them, up to and including the ends of the
+        // range.
+        { "BareNumberInPercent", "Band 2 Width=50", "50 %" },
+        { "BareNumberWithDecimalsInPercent", "Band 2 Spread=15.0", "15 %" },
+        { "BareNumberBelowOneIsUnderOnePercent", "Band 2 Spread=0.6", "1 %" },
+        { "BareNumberAtTopOfPercentRange", "Master Width=100", "100 %" },
+        { "BareNumberAtBottomOfPercentRange", "Spread Amount=0", "0 %" },
+        { "BareNumberInDecibels", "Input=-6", "-6.0 dB" },
         { "PlainFrequency", "Crossover 3=8000", "8.00 kHz" },
         { "PlainSwitchOn", "Output Limiter=1", "On" },
         { "PlainSwitchOff", "Output Limiter=0", "Off" },
@@ -49,7 +56,9 @@ namespace
         { "IdInsteadOfName", "Freq 3=2000", "2.00 kHz" },
         { "IdOfTheSpreadMonoBelow", "Mono Below=150", "150 Hz" },
         // Out of range or unreadable: the setting fails and nothing changes.
-        { "PercentNumberTakenAsPlainValue", "Band 2 Spread=15", nullptr },
+        { "PercentAboveRange", "Band 2 Width=150", nullptr },
+        { "PercentJustAboveRange", "Master Width=100.6", nullptr },
+        { "PercentBelowRange", "Band 2 Spread=-1", nullptr },
         { "AboveTopOfSnappedRange", "Crossover 1=22001", nullptr },
         { "BelowBottomOfSnappedRange", "Crossover 1=24", nullptr },
         { "SwitchAboveOne", "Output Limiter=2", nullptr },
@@ -95,6 +104,31 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (HostedParameters, SettingsFromText, ::testing::ValuesIn (valueCases), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
+
+    TEST (SettingsFromBareNumbers, APercentParameterTakesTheNumberInPercentAtFullPrecision)
+    {
+        // The value lands where the number says, not on the middle of the values its text shows.
+        struct Case
+        {
+            const char* name;
+            const char* number;
+            float value;
+        };
+
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        for (const auto& [name, number, value] : { Case { "Band 2 Spread", "12.3", 0.123f },
+                                                   Case { "Spread Amount", "99.9", 0.999f },
+                                                   Case { "Band 4 Width", "37", 0.37f },
+                                                   Case { "Master Width", "0", 0.0f } })
+        {
+            juce::String error;
+            const auto setting = juce::String (name) + "=" + number;
+            ASSERT_TRUE (applySettings (*instance, { setting }, error).has_value()) << setting << ": " << error;
+            EXPECT_NEAR (parameterNamed (*instance, name).getValue(), value, 1.0e-6f) << setting;
+        }
+    }
 
     TEST (SettingsFromKilohertz, AWholeNumberOfKilohertzLandsOnThatFrequency)
     {

@@ -127,6 +127,15 @@ namespace
             throw CommandError { exitUsage, "\"" + path + "\" would be written as " + format + ": give it the extension " + extension };
     }
 
+    /** An output that cannot be written is reported before anything is loaded or computed. */
+    void expectWritableOutput (const juce::String& path)
+    {
+        juce::String error;
+
+        if (! checkOutputFile (fileFromArgument (path), error))
+            throw CommandError { exitFailure, error };
+    }
+
     /** Loads the module and makes an instance, or throws the one-line reason. */
     std::unique_ptr<juce::AudioPluginInstance> loadInstance (PluginModule& module, double sampleRate, int blockSize)
     {
@@ -202,12 +211,14 @@ namespace
         expectPositional (arguments, 3, "render BUNDLE IN.wav OUT.wav [--rate R] [--block N] [--set \"Name=value\"...]");
         expectExtension (arguments.positional[2], ".wav", "a WAV file");
 
-        // A rate outside the range is a wrong command line, as for every other option; 0 leaves
-        // the file's own rate.
+        // A rate outside the range, 0 included, is a wrong command line, as for every other option;
+        // without the option the file's own rate is kept (0 for the renderer).
         const auto rate = arguments.sampleRate.value_or (0.0);
 
-        if (rate != 0.0 && ! (rate >= minimumSampleRate && rate <= maximumSampleRate))
+        if (arguments.sampleRate.has_value() && ! (rate >= minimumSampleRate && rate <= maximumSampleRate))
             throw CommandError { exitUsage, "sample rate " + juce::String (rate) + " Hz is outside " + juce::String (minimumSampleRate) + " to " + juce::String (maximumSampleRate) + " Hz" };
+
+        expectWritableOutput (arguments.positional[2]);
 
         PluginModule module (fileFromArgument (arguments.positional[0]));
 
@@ -239,7 +250,10 @@ namespace
         expectPositional (arguments, 2, "state " + action + " BUNDLE FILE" + (action == "save" ? " [--set \"Name=value\"...]" : ""));
 
         if (action == "save")
+        {
             expectExtension (arguments.positional[1], ".vstpreset", "a VST3 preset");
+            expectWritableOutput (arguments.positional[1]);
+        }
 
         PluginModule module (fileFromArgument (arguments.positional[0]));
         auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
@@ -316,6 +330,8 @@ namespace
         if (! (seconds > 0.0 && seconds <= maximumSeconds))
             throw CommandError { exitUsage, "--seconds must lie above 0 and at most " + juce::String (maximumSeconds) };
 
+        expectWritableOutput (arguments.positional[0]);
+
         const auto file = fileFromArgument (arguments.positional[0]);
         const auto signal = makeTestSignal (rate, seconds);
         juce::String error;
@@ -344,6 +360,8 @@ namespace
 
         if (! (options.toneSeconds >= 0.0 && options.toneSeconds <= maximumToneSeconds))
             throw CommandError { exitUsage, "--tone must lie from 0 to " + juce::String (maximumToneSeconds) + " seconds" };
+
+        expectWritableOutput (*arguments.screenshot);
 
         PluginModule module (fileFromArgument (arguments.positional[0]));
 
@@ -387,7 +405,7 @@ juce::String getUsageText()
            "  quillhost tone OUT.wav [--rate R] [--seconds S]\n"
            "  quillhost stress BUNDLE\n"
            "  quillhost editor BUNDLE --screenshot OUT.png [--width W] [--set \"Name=value\"...] [--tone SECONDS]\n"
-           "Names in --set are the parameters' names or IDs; values are plain numbers or value texts such as \"15 %\" or \"1.2 kHz\".";
+           "Names in --set are the parameters' names or IDs; values are value texts such as \"15 %\" or \"1.2 kHz\", or numbers in the unit the parameter shows (15 for 15 %).";
 }
 
 int runCommandLine (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)

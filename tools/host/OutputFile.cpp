@@ -1,10 +1,17 @@
 #include "OutputFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +21,138 @@ namespace
 {
     juce::String describeSystemError (int error)
     {
+        if (error == EFBIG)
+        {
+            rlimit limit {};
+
+            if (::getrlimit (RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+                return "File too large: beyond the file size limit of " + juce::String (static_cast<juce::int64> (limit.rlim_cur)) + " bytes";
+
+            return "File too large for the file system";
+        }
+
         return juce::String (std::strerror (error));
     }
 
+    //==============================================================================
+    /** The temporary file being written, for the signal handlers. Its paths are copied into fixed
+        buffers before `registered` is set and are left alone while it is set, so a handler that
+        finds it set reads whole paths. Whoever clears the flag, a handler or the writer, owns the
+        file from then on. */
+    struct PendingOutput
+    {
+        char temporary[PATH_MAX] {};
+        char target[PATH_MAX] {};
+        std::atomic<bool> registered { false };
+        /** Set by the first handler to run: a second signal, on another thread, waits for the
+            process to end instead of writing a second line. */
+        std::atomic<bool> ending { false };
+    };
+
+    PendingOutput pendingOutput;
+
+    static_assert (std::atomic<bool>::is_always_lock_free, "the signal handlers need a lock-free flag");
+
+    constexpr int endingSignals[] { SIGINT, SIGTERM, SIGHUP };
+
+    /** For a thread that finds a signal handler ending the process: the handler's thread ends it. */
+    [[noreturn]] void waitForTheProcessToEnd()
+    {
+        for (;;)
+            ::pause();
+    }
+
+    bool copyPath (char* buffer, const juce::String& path)
+    {
+        const auto* text = path.toRawUTF8();
+        const auto length = std::strlen (text);
+
+        if (length >= PATH_MAX)
+            return false;
+
+        std::memcpy (buffer, text, length + 1);
+        return true;
+    }
+
+    /** Registers a temporary file before it is created, so there is no moment at which it exists
+        unregistered. False for a path longer than any file's. */
+    bool registerTemporary (const juce::String& temporary, const juce::String& target)
+    {
+        if (! copyPath (pendingOutput.temporary, temporary) || ! copyPath (pendingOutput.target, target))
+            return false;
+
+        pendingOutput.registered.store (true);
+        return true;
+    }
+
+    /** Ends the registration after the temporary file has been renamed or removed. */
+    void unregisterTemporary()
+    {
+        if (! pendingOutput.registered.exchange (false))
+            waitForTheProcessToEnd(); // a handler has taken the file: it removes it and ends the process
+    }
+
+    void writeToStandardError (const char* text)
+    {
+        for (auto length = std::strlen (text); length > 0;)
+        {
+            const auto written = ::write (STDERR_FILENO, text, length);
+
+            if (written < 0 && errno == EINTR)
+                continue;
+
+            if (written <= 0)
+                return;
+
+            text += written;
+            length -= static_cast<size_t> (written);
+        }
+    }
+
+    const char* describeSignal (int signal)
+    {
+        switch (signal)
+        {
+            case SIGINT:
+                return "SIGINT (interrupted)";
+            case SIGTERM:
+                return "SIGTERM (terminated)";
+            case SIGHUP:
+                return "SIGHUP (hang-up)";
+            default:
+                return "a signal";
+        }
+    }
+
+    /** Only async-signal-safe calls: the handler may have interrupted anything, even an allocation. */
+    void endOnSignal (int signal)
+    {
+        if (pendingOutput.ending.exchange (true))
+            waitForTheProcessToEnd();
+
+        // The target is named only when its temporary file was there to remove: before the file is
+        // created, or once it has been renamed, the target is not the one being written.
+        const auto removed = pendingOutput.registered.exchange (false) && ::unlink (pendingOutput.temporary) == 0;
+
+        writeToStandardError ("quillhost: stopped by ");
+        writeToStandardError (describeSignal (signal));
+
+        if (removed)
+        {
+            writeToStandardError (" while writing ");
+            writeToStandardError (pendingOutput.target);
+            writeToStandardError (", which is left as it was");
+        }
+
+        writeToStandardError ("\n");
+
+        // The signal is blocked while its handler runs: raised again with its default action, it
+        // ends the process as soon as the handler returns.
+        ::signal (signal, SIG_DFL);
+        ::raise (signal);
+    }
+
+    //==============================================================================
     /** An unbuffered output stream on a file descriptor that keeps the first failure of any write or
         seek. Once a call has failed, every later call fails too, so nothing is written after a gap. */
     class CheckedFileStream final : public juce::OutputStream
@@ -116,6 +252,240 @@ namespace
 
         return contentError;
     }
+
+    //==============================================================================
+    /** Where an output goes: a device or pipe written in place, or a file created or replaced in a
+        folder. */
+    struct Destination
+    {
+        bool inPlace = false;
+        /** For a file: its folder, with every link resolved, its name there, and both joined. */
+        juce::String folder, name, path;
+        /** The permission bits of the file that is replaced, if there is one. */
+        std::optional<mode_t> existingMode;
+    };
+
+    std::string folderOf (const std::string& path)
+    {
+        const auto slash = path.find_last_of ('/');
+
+        if (slash == std::string::npos)
+            return ".";
+
+        return slash == 0 ? std::string ("/") : path.substr (0, slash);
+    }
+
+    std::string nameOf (const std::string& path)
+    {
+        const auto slash = path.find_last_of ('/');
+        return slash == std::string::npos ? path : path.substr (slash + 1);
+    }
+
+    juce::String joinPath (const juce::String& folder, const juce::String& name)
+    {
+        return folder.endsWithChar ('/') ? folder + name : folder + "/" + name;
+    }
+
+    /** Follows a chain of symbolic links to the path at its end, which may not exist yet: the
+        kernel follows a link only to something that exists, and a link to a file not yet written
+        must lead to that file, not be replaced by it. Fails with the kernel's errors for a chain too
+        long or a link text too long. */
+    std::optional<std::string> followLinks (std::string path, int& error)
+    {
+        // The number of links in a row after which the kernel itself gives up (ELOOP).
+        constexpr int maximumLinks = 40;
+
+        for (int followed = 0;; ++followed)
+        {
+            char text[PATH_MAX];
+            const auto length = ::readlink (path.c_str(), text, sizeof (text));
+
+            // Not a link (EINVAL) or nothing there (ENOENT): the end of the chain. Any other
+            // failure is the folder's, reported when the folder is looked up.
+            if (length <= 0)
+                return path;
+
+            if (followed == maximumLinks || static_cast<size_t> (length) == sizeof (text))
+            {
+                error = followed == maximumLinks ? ELOOP : ENAMETOOLONG;
+                return std::nullopt;
+            }
+
+            const std::string linkText (text, static_cast<size_t> (length));
+            path = linkText.front() == '/' ? linkText : folderOf (path) + "/" + linkText;
+        }
+    }
+
+    std::optional<Destination> findDestination (const juce::File& target, juce::String& reason)
+    {
+        const auto requested = target.getFullPathName();
+        struct stat info
+        {
+        };
+
+        if (::stat (requested.toRawUTF8(), &info) == 0)
+        {
+            if (S_ISDIR (info.st_mode))
+            {
+                reason = "it is a folder";
+                return std::nullopt;
+            }
+
+            if (! S_ISREG (info.st_mode))
+                return Destination { true, {}, {}, requested, std::nullopt };
+        }
+        else if (errno != ENOENT)
+        {
+            reason = describeSystemError (errno);
+            return std::nullopt;
+        }
+
+        // A file, new or replaced, is written where the links lead, and the links stay.
+        int error = 0;
+        const auto path = followLinks (requested.toStdString(), error);
+
+        if (! path.has_value())
+        {
+            reason = describeSystemError (error);
+            return std::nullopt;
+        }
+
+        const auto name = nameOf (*path);
+
+        if (name.empty() || name == "." || name == "..")
+        {
+            reason = "it is a folder";
+            return std::nullopt;
+        }
+
+        const auto folder = folderOf (*path);
+        auto* resolvedFolder = ::realpath (folder.c_str(), nullptr);
+
+        if (resolvedFolder == nullptr)
+        {
+            reason = errno == ENOENT || errno == ENOTDIR ? "no such folder " + juce::String::fromUTF8 (folder.c_str())
+                                                         : describeSystemError (errno);
+            return std::nullopt;
+        }
+
+        Destination destination;
+        destination.folder = juce::String::fromUTF8 (resolvedFolder);
+        destination.name = juce::String::fromUTF8 (name.c_str());
+        destination.path = joinPath (destination.folder, destination.name);
+        ::free (resolvedFolder);
+
+        if (::stat (destination.path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
+            destination.existingMode = info.st_mode & 07777;
+
+        return destination;
+    }
+
+    //==============================================================================
+    /** A temporary file beside the destination, registered for the signal handlers from before it
+        exists until it has been renamed or removed; removed when it goes out of scope unrenamed,
+        also when the content writer throws. */
+    class TemporaryFile
+    {
+    public:
+        TemporaryFile() = default;
+
+        ~TemporaryFile()
+        {
+            if (descriptor >= 0)
+                ::close (descriptor);
+
+            if (registered)
+            {
+                if (! renamed)
+                    ::unlink (path.toRawUTF8());
+
+                unregisterTemporary();
+            }
+        }
+
+        /** Creates the file, with the permission bits of the file it replaces; false with the
+            reason when it cannot. */
+        bool create (const Destination& destination, const juce::String& target, juce::String& reason)
+        {
+            // A new name for each attempt; O_EXCL never opens a file that someone else has made.
+            constexpr int attempts = 100;
+            const auto cannotCreate = "cannot create a file in " + destination.folder + ": ";
+
+            for (int i = 0; i < attempts; ++i)
+            {
+                path = joinPath (destination.folder, "." + destination.name + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
+
+                if (! registerTemporary (path, target))
+                {
+                    reason = cannotCreate + describeSystemError (ENAMETOOLONG);
+                    return false;
+                }
+
+                descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, destination.existingMode.value_or (0666));
+
+                if (descriptor >= 0)
+                    break;
+
+                // A signal in the instant before this line would remove the file that holds the
+                // name: with 64 random bits in the name, only another writer's temporary file for the
+                // same target, itself unfinished.
+                const auto error = errno;
+                unregisterTemporary();
+
+                if (error != EEXIST)
+                {
+                    reason = cannotCreate + describeSystemError (error);
+                    return false;
+                }
+            }
+
+            if (descriptor < 0)
+            {
+                reason = "no free name for a temporary file in " + destination.folder;
+                return false;
+            }
+
+            registered = true;
+
+            // The umask has narrowed the bits that open gave; a replaced file's are restored whole.
+            if (destination.existingMode.has_value() && ::fchmod (descriptor, *destination.existingMode) != 0)
+            {
+                reason = describeSystemError (errno);
+                return false;
+            }
+
+            return true;
+        }
+
+        /** Hands the descriptor over to the caller, who closes it. */
+        int releaseDescriptor() { return std::exchange (descriptor, -1); }
+
+        bool renameTo (const juce::String& destination)
+        {
+            renamed = ::rename (path.toRawUTF8(), destination.toRawUTF8()) == 0;
+            return renamed;
+        }
+
+    private:
+        juce::String path;
+        int descriptor = -1;
+        bool registered = false, renamed = false;
+    };
+
+    /** Syncs a folder so that a rename in it survives a crash; returns 0 or the error. A file
+        system that cannot sync a folder (EINVAL) needs no sync, and a folder that this user may
+        write but not read cannot be opened to sync it: neither is a failure of the write. */
+    int syncFolder (const juce::String& folder)
+    {
+        const auto descriptor = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (descriptor < 0)
+            return errno == EACCES ? 0 : errno;
+
+        const auto error = ::fsync (descriptor) == 0 || errno == EINVAL ? 0 : errno;
+        ::close (descriptor);
+        return error;
+    }
 } // namespace
 
 bool writeOutputFile (const juce::File& target,
@@ -129,72 +499,93 @@ bool writeOutputFile (const juce::File& target,
         return false;
     };
 
-    struct stat info
+    juce::String reason;
+    const auto destination = findDestination (target, reason);
+
+    if (! destination.has_value())
+        return fail (reason);
+
+    if (destination->inPlace)
     {
-    };
+        const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CLOEXEC);
 
-    // A file reached through a symbolic link is replaced where it lies; the link stays a link.
-    auto destination = target;
-
-    if (::stat (path.toRawUTF8(), &info) == 0)
-    {
-        if (S_ISDIR (info.st_mode))
-            return fail ("it is a folder");
-
-        if (! S_ISREG (info.st_mode))
-        {
-            const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CLOEXEC);
-
-            if (descriptor < 0)
-                return fail (describeSystemError (errno));
-
-            CheckedFileStream stream (descriptor);
-            const auto reason = writeAndFinish (stream, false, writeContent);
-            return reason.isEmpty() || fail (reason);
-        }
-
-        if (auto* resolved = ::realpath (path.toRawUTF8(), nullptr))
-        {
-            destination = juce::File (juce::String::fromUTF8 (resolved));
-            ::free (resolved);
-        }
-    }
-
-    const auto folder = destination.getParentDirectory();
-
-    if (! folder.isDirectory())
-        return fail ("no such folder " + folder.getFullPathName());
-
-    // A new name for each attempt; O_EXCL never opens a file that someone else has made.
-    constexpr int attempts = 100;
-    juce::File temporary;
-    int descriptor = -1;
-
-    for (int i = 0; i < attempts && descriptor < 0; ++i)
-    {
-        temporary = folder.getChildFile ("." + destination.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
-        descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-
-        if (descriptor < 0 && errno != EEXIST)
+        if (descriptor < 0)
             return fail (describeSystemError (errno));
+
+        CheckedFileStream stream (descriptor);
+        reason = writeAndFinish (stream, false, writeContent);
+        return reason.isEmpty() || fail (reason);
     }
 
-    if (descriptor < 0)
-        return fail ("no free name for a temporary file in " + folder.getFullPathName());
+    TemporaryFile temporary;
 
-    CheckedFileStream stream (descriptor);
-    auto reason = writeAndFinish (stream, true, writeContent);
+    if (! temporary.create (*destination, path, reason))
+        return fail (reason);
 
-    if (reason.isEmpty() && ::rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
+    {
+        CheckedFileStream stream (temporary.releaseDescriptor());
+        reason = writeAndFinish (stream, true, writeContent);
+    }
+
+    if (reason.isEmpty() && ! temporary.renameTo (destination->path))
         reason = describeSystemError (errno);
 
     if (reason.isNotEmpty())
-    {
-        ::unlink (temporary.getFullPathName().toRawUTF8());
         return fail (reason);
-    }
+
+    if (const auto error = syncFolder (destination->folder); error != 0)
+        return fail ("it was written, but its folder could not be synced: " + describeSystemError (error));
 
     return true;
+}
+
+bool checkOutputFile (const juce::File& target, juce::String& errorMessage)
+{
+    const auto path = target.getFullPathName();
+    const auto fail = [&] (const juce::String& reason)
+    {
+        errorMessage = "cannot write " + path + ": " + reason;
+        return false;
+    };
+
+    juce::String reason;
+    const auto destination = findDestination (target, reason);
+
+    if (! destination.has_value())
+        return fail (reason);
+
+    // Opening a pipe for writing would wait for a reader: a device or pipe is only asked.
+    if (destination->inPlace)
+        return ::access (path.toRawUTF8(), W_OK) == 0 || fail (describeSystemError (errno));
+
+    TemporaryFile probe;
+    return probe.create (*destination, path, reason) || fail (reason);
+}
+
+void installOutputSignalHandlers()
+{
+    struct sigaction action
+    {
+    };
+
+    action.sa_handler = endOnSignal;
+    ::sigemptyset (&action.sa_mask);
+
+    // One handler at a time on a thread: the first one ends the process.
+    for (const auto signal : endingSignals)
+        ::sigaddset (&action.sa_mask, signal);
+
+    for (const auto signal : endingSignals)
+    {
+        struct sigaction previous
+        {
+        };
+
+        if (::sigaction (signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            ::sigaction (signal, &action, nullptr);
+    }
+
+    ::signal (SIGXFSZ, SIG_IGN);
 }
 
 } // namespace qm::host

@@ -137,6 +137,23 @@ namespace
         return atTop ? number <= endOfRange + slack : number >= endOfRange - slack;
     }
 
+    /** How many of a number typed without a unit make one of the plug-in's plain units: 100 for a
+        parameter that shows its fraction of one as a percentage, as the editor's percent boxes read
+        typed numbers ("50" is 50 %); 1 for the others, whose texts show the plain value in its own
+        unit (dB; Hz, also where they show kHz) or as words (a switch's 0 and 1). */
+    double typedNumbersPerPlainUnit (const juce::AudioProcessorParameter& parameter)
+    {
+        for (const auto normalised : { 0.0f, 0.5f, 1.0f })
+        {
+            const auto shown = readValueText (parameter.getText (normalised, 64));
+
+            if (shown.hasNumber && shown.unit == "%")
+                return 100.0;
+        }
+
+        return 1.0;
+    }
+
     bool isPlainNumber (const juce::String& text)
     {
         const auto trimmed = text.trim();
@@ -288,8 +305,8 @@ std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter
 
     if (isPlainNumber (text))
     {
-        const auto number = text.trim().getDoubleValue();
-        const auto normalised = parameter.getValueForText (text.trim());
+        const auto number = text.trim().getDoubleValue() / typedNumbersPerPlainUnit (parameter);
+        const auto normalised = parsePlain (parameter, number);
 
         if (! std::isfinite (normalised))
         {

@@ -1,0 +1,333 @@
+// Where quillhost puts an output. A folder that is missing or takes no new file is reported before
+// anything is loaded or computed; a replaced file keeps its permission bits and a new one gets the
+// usual ones under the umask; a link that leads to no file yet is followed, never replaced; and a
+// finished file is made durable: its data synced, then renamed over the target, then the folder synced.
+#include "HostTestSupport.h"
+#include "host/AudioFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::host::test
+{
+namespace
+{
+    const juce::String bundlePath { QUILLMONT_VST3_BUNDLE };
+
+    void expectOneLineError (const ProcessOutput& result, const juce::String& expectedText)
+    {
+        EXPECT_EQ (result.exitCode, 1) << result.text;
+        EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
+        EXPECT_TRUE (result.text.contains (expectedText)) << result.text;
+        EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
+                                                                 << result.text;
+    }
+
+    juce::String namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        names.sort (false);
+        return names.joinIntoString (", ");
+    }
+
+    juce::String octal (int number)
+    {
+        return juce::String::formatted ("%04o", number);
+    }
+
+    /** The permission bits of a file, or -1 when it cannot be read. */
+    int permissionsOf (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
+    }
+
+    //==============================================================================
+    /** Every command that writes a file, given a bundle, an input and the target. */
+    struct WritingCommand
+    {
+        const char* label;
+        const char* extension;
+        std::function<juce::StringArray (const juce::String& bundle, const juce::File& input, const juce::String& target)> arguments;
+    };
+
+    void PrintTo (const WritingCommand& command, std::ostream* stream)
+    {
+        *stream << command.label;
+    }
+
+    const WritingCommand writingCommands[] {
+        { "Render", ".wav", [] (const juce::String& bundle, const juce::File& input, const juce::String& target)
+          { return juce::StringArray { "render", bundle, input.getFullPathName(), target }; } },
+        { "Tone", ".wav", [] (const juce::String&, const juce::File&, const juce::String& target)
+          { return juce::StringArray { "tone", target }; } },
+        { "StateSave", ".vstpreset", [] (const juce::String& bundle, const juce::File&, const juce::String& target)
+          { return juce::StringArray { "state", "save", bundle, target }; } },
+        { "EditorScreenshot", ".png", [] (const juce::String& bundle, const juce::File&, const juce::String& target)
+          { return juce::StringArray { "editor", bundle, "--screenshot", target }; } },
+    };
+
+    struct OutputFolder
+    {
+        const char* label;
+        /** The target's folder, given the scratch folder. */
+        std::function<juce::File (const juce::File& scratch)> folder;
+        const char* reason;
+    };
+
+    void PrintTo (const OutputFolder& folder, std::ostream* stream)
+    {
+        *stream << folder.label;
+    }
+
+    const OutputFolder unusableFolders[] {
+        { "Missing", [] (const juce::File& scratch)
+          { return scratch.getChildFile ("no/such/folder"); },
+          "no such folder" },
+        // The process file system takes no new file, not even from root, which ignores permissions.
+        { "TakingNoNewFile", [] (const juce::File&)
+          { return juce::File ("/proc"); },
+          "cannot create a file in /proc" },
+    };
+
+    struct UnusableOutputFolder : public ::testing::TestWithParam<std::tuple<WritingCommand, OutputFolder>>
+    {
+        ScratchFolder scratch;
+    };
+
+    TEST_P (UnusableOutputFolder, IsReportedBeforeTheBundleOrTheInputIsRead)
+    {
+        // Neither the bundle nor the input exists: a command that got as far as either would report
+        // that instead.
+        const auto& [command, place] = GetParam();
+        const auto target = place.folder (scratch.folder).getChildFile (juce::String ("quillhost-output") + command.extension);
+        const auto arguments = command.arguments (scratch.file ("None.vst3").getFullPathName(), scratch.file ("missing.wav"), target.getFullPathName());
+
+        const auto result = runQuillhost (arguments, Stream::standardError);
+
+        expectOneLineError (result, "cannot write " + target.getFullPathName() + ": " + place.reason);
+        EXPECT_FALSE (target.exists());
+        EXPECT_EQ (namesIn (scratch.folder), juce::String());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, UnusableOutputFolder, ::testing::Combine (::testing::ValuesIn (writingCommands), ::testing::ValuesIn (unusableFolders)), [] (const auto& caseInfo)
+                              { return std::string (std::get<0> (caseInfo.param).label) + "_" + std::get<1> (caseInfo.param).label; });
+
+    TEST (CommandLineOutput, AFolderWithoutWritePermissionIsReportedBeforeRendering)
+    {
+        // Root writes into any folder unless it gives up the capability that lets it.
+        juce::StringArray prefix;
+
+        if (::geteuid() == 0)
+        {
+            prefix = { "setpriv", "--bounding-set=-dac_override,-dac_read_search" };
+
+            if (runProcess ({ "setpriv", "--bounding-set=-dac_override,-dac_read_search", "true" }, Stream::standardError).exitCode != 0)
+                GTEST_SKIP() << "running as root, and setpriv cannot drop the right to write into every folder";
+        }
+
+        ScratchFolder scratch;
+        const auto folder = scratch.file ("read-only");
+        const auto target = folder.getChildFile ("out.wav");
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+        auto commandLine = prefix;
+        commandLine.addArray ({ QUILLHOST_EXECUTABLE, "render", scratch.file ("None.vst3").getFullPathName(), scratch.file ("missing.wav").getFullPathName(), target.getFullPathName() });
+        const auto result = runProcess (commandLine, Stream::standardError);
+
+        expectOneLineError (result, "cannot write " + target.getFullPathName() + ": cannot create a file in " + folder.getFullPathName() + ": Permission denied");
+        EXPECT_EQ (namesIn (folder), juce::String());
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+
+    //==============================================================================
+    struct PermissionCase
+    {
+        const char* label;
+        /** The bits of the file there before, or -1 for none. */
+        int before;
+        int umask;
+        int after;
+    };
+
+    void PrintTo (const PermissionCase& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const PermissionCase permissionCases[] {
+        { "PrivateFileStaysPrivate", 0600, 022, 0600 },
+        { "GroupReadableFileStaysSo", 0640, 077, 0640 },
+        { "ReadOnlyFileStaysReadOnly", 0444, 022, 0444 },
+        { "WorldWritableFileStaysSoUnderAnyUmask", 0666, 022, 0666 },
+        { "NewFileUnderTheUsualUmask", -1, 022, 0644 },
+        { "NewFileUnderAPrivateUmask", -1, 077, 0600 },
+    };
+
+    struct OutputPermissions : public ::testing::TestWithParam<PermissionCase>
+    {
+        ScratchFolder scratch;
+    };
+
+    TEST_P (OutputPermissions, AReplacedFileKeepsItsBitsAndANewOneFollowsTheUmask)
+    {
+        const auto& testCase = GetParam();
+        const auto target = scratch.file ("tone.wav");
+
+        if (testCase.before >= 0)
+        {
+            ASSERT_TRUE (target.replaceWithText ("an older file"));
+            ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), static_cast<mode_t> (testCase.before)), 0);
+        }
+
+        const auto result = runProcess ({ "bash", "-c", "umask " + octal (testCase.umask) + "; exec \"$@\"", "bash", QUILLHOST_EXECUTABLE, "tone", target.getFullPathName(), "--seconds", "0.1" },
+                                        Stream::standardError);
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+
+        EXPECT_EQ (permissionsOf (target), testCase.after) << octal (permissionsOf (target));
+        juce::String error;
+        EXPECT_TRUE (readAudioFile (target, error).has_value()) << error;
+        EXPECT_EQ (namesIn (scratch.folder), "tone.wav");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, OutputPermissions, ::testing::ValuesIn (permissionCases), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+
+    //==============================================================================
+    struct DanglingLinkCase
+    {
+        const char* label;
+        /** The links from the target's name on, each to the next; the last leads to no file. Paths
+            that start with "/" are taken inside the scratch folder. */
+        std::vector<const char*> linkTexts;
+        /** Where the file lands, in the scratch folder, or nothing when the write is refused. */
+        const char* landsAt;
+    };
+
+    void PrintTo (const DanglingLinkCase& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const DanglingLinkCase danglingLinkCases[] {
+        { "AbsoluteLink", { "/takes/tone.wav" }, "takes/tone.wav" },
+        { "RelativeLink", { "takes/tone.wav" }, "takes/tone.wav" },
+        { "RelativeLinkUpAndDown", { "takes/../takes/./tone.wav" }, "takes/tone.wav" },
+        { "TwoLinksInARow", { "second-link.wav", "takes/tone.wav" }, "takes/tone.wav" },
+        { "LinkIntoAMissingFolder", { "missing/tone.wav" }, nullptr },
+    };
+
+    struct DanglingLink : public ::testing::TestWithParam<DanglingLinkCase>
+    {
+        ScratchFolder scratch;
+    };
+
+    TEST_P (DanglingLink, IsFollowedToWhereItLeadsAndStaysALink)
+    {
+        const auto& testCase = GetParam();
+        ASSERT_TRUE (scratch.file ("takes").createDirectory());
+        const auto link = scratch.file ("latest.wav");
+        auto from = link;
+
+        for (const auto* text : testCase.linkTexts)
+        {
+            const auto linkText = text[0] == '/' ? scratch.folder.getFullPathName() + text : juce::String (text);
+            ASSERT_EQ (::symlink (linkText.toRawUTF8(), from.getFullPathName().toRawUTF8()), 0);
+            from = scratch.file (text[0] == '/' ? text + 1 : text);
+        }
+
+        const auto linksBefore = namesIn (scratch.folder);
+        const auto result = runQuillhost ({ "tone", link.getFullPathName(), "--seconds", "0.1" }, Stream::standardError);
+
+        EXPECT_TRUE (link.isSymbolicLink()) << "the link was replaced";
+        EXPECT_EQ (namesIn (scratch.folder), linksBefore);
+
+        if (testCase.landsAt == nullptr)
+        {
+            expectOneLineError (result, "no such folder");
+            EXPECT_EQ (namesIn (scratch.file ("takes")), juce::String());
+            return;
+        }
+
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+        juce::String error;
+        EXPECT_TRUE (readAudioFile (scratch.file (testCase.landsAt), error).has_value()) << error;
+        EXPECT_EQ (namesIn (scratch.file ("takes")), "tone.wav");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, DanglingLink, ::testing::ValuesIn (danglingLinkCases), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+
+    //==============================================================================
+    TEST (CommandLineOutput, AFinishedFileIsSyncedRenamedAndItsFolderSynced)
+    {
+        // The system calls, as strace sees them: the temporary file's data reach the disk before the
+        // rename makes them the target, and the folder's new entry after it.
+        if (runProcess ({ "strace", "-o", "/dev/null", "true" }, Stream::standardError).exitCode != 0)
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+
+        ScratchFolder scratch;
+        const auto target = scratch.file ("tone.wav");
+        const auto log = scratch.file ("calls.log");
+        const auto result = runProcess ({ "strace", "-f", "-qq", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2,close", "-o", log.getFullPathName(), QUILLHOST_EXECUTABLE, "tone", target.getFullPathName(), "--seconds", "0.1" },
+                                        Stream::standardError);
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+
+        // Each line: "PID call(arguments) = result". Descriptors are followed from the open that
+        // made them to their close; the process's threads share them.
+        std::map<juce::String, juce::String> openFiles;
+        juce::StringArray events;
+
+        for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+        {
+            const auto call = line.fromFirstOccurrenceOf (" ", false, false).trimStart();
+            const auto returned = call.fromLastOccurrenceOf ("= ", false, false).trim().upToFirstOccurrenceOf (" ", false, false);
+            const auto firstArgument = call.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (",", false, false).upToFirstOccurrenceOf (")", false, false);
+            const auto firstPath = call.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+            const auto lastPath = call.upToLastOccurrenceOf ("\"", false, false).fromLastOccurrenceOf ("\"", false, false);
+
+            if (call.startsWith ("openat(") && returned.isNotEmpty() && returned.containsOnly ("0123456789"))
+                openFiles[returned] = firstPath;
+            else if (call.startsWith ("close("))
+                openFiles.erase (firstArgument);
+            else if ((call.startsWith ("fsync(") || call.startsWith ("fdatasync(")) && returned == "0")
+                events.add ("sync " + openFiles[firstArgument]);
+            else if (call.startsWith ("rename") && returned == "0")
+                events.add ("rename " + firstPath + " to " + lastPath);
+        }
+
+        const auto temporaryStart = scratch.folder.getFullPathName() + "/.tone.wav.";
+        int dataSync = -1, rename = -1, folderSync = -1;
+
+        for (int i = 0; i < events.size(); ++i)
+        {
+            if (dataSync < 0 && events[i].startsWith ("sync " + temporaryStart) && events[i].endsWith (".part"))
+                dataSync = i;
+            else if (rename < 0 && events[i].startsWith ("rename " + temporaryStart) && events[i].endsWith (" to " + target.getFullPathName()))
+                rename = i;
+            else if (events[i] == "sync " + scratch.folder.getFullPathName())
+                folderSync = i;
+        }
+
+        const auto sequence = events.joinIntoString ("\n");
+        EXPECT_GE (dataSync, 0) << "the temporary file was never synced:\n"
+                                << sequence;
+        EXPECT_GT (rename, dataSync) << "no rename onto the target after the sync:\n"
+                                     << sequence;
+        EXPECT_GT (folderSync, rename) << "the folder was not synced after the rename:\n"
+                                       << sequence;
+    }
+} // namespace
+} // namespace qm::host::test
