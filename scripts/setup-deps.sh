@@ -12,8 +12,9 @@ packages=(
     # FFT engine behind juce::dsp::FFT
     libfftw3-dev
     # tests and benchmarks; a virtual X server for the tests that open windows (menus, tooltips,
-    # the editor screenshots), xprop to prepare it, and the XTEST library the tests type through
-    googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils libxtst6
+    # the editor screenshots), xprop to prepare it, and the XTEST library the tests type through;
+    # strace, through which a test sees quillhost sync what it writes
+    googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils libxtst6 strace
     python3-fonttools fonts-inter # resources/fonts/regenerate.sh (npm too), not the build
 )
 

@@ -9,7 +9,9 @@ class ProductHost;
 namespace qm
 {
 /** The folder under which every per-user file of this maker's products lives: the user's
-    application-data folder as JUCE finds it (XDG_CONFIG_HOME, else ~/.config, on Linux).
+    application-data folder as JUCE finds it. On Linux that is ~/.config, or the folder that an
+    XDG_CONFIG_HOME line of ~/.config/user-dirs.dirs names; the XDG_CONFIG_HOME environment variable
+    is not read.
     An empty file when the platform gives none.
 */
 juce::File getUserApplicationDataFolder();
