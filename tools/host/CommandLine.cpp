@@ -317,13 +317,13 @@ namespace
             throw CommandError { exitUsage, "--seconds must lie above 0 and at most " + juce::String (maximumSeconds) };
 
         const auto file = fileFromArgument (arguments.positional[0]);
-        const auto signal = makeTestSignal (rate, seconds);
         juce::String error;
+        const auto peaks = writeTestSignalFile (file, rate, seconds, error);
 
-        if (! writeWavFile (file, signal, rate, error))
+        if (! peaks.has_value())
             throw CommandError { exitFailure, error };
 
-        print (out, "Test signal: " + file.getFullPathName() + " (stereo, " + juce::String (rate) + " Hz, " + juce::String (seconds) + " s, peak L " + peakText (signal, 0) + ", R " + peakText (signal, 1) + ")");
+        print (out, "Test signal: " + file.getFullPathName() + " (stereo, " + juce::String (rate) + " Hz, " + juce::String (seconds) + " s, peak L " + peakText ((*peaks)[0]) + ", R " + peakText ((*peaks)[1]) + ")");
     }
 
     void editor (const juce::StringArray& commandLine, std::ostream& out)
