@@ -286,19 +286,14 @@ namespace
             return;
         }
 
-        if (! file.existsAsFile())
-            throw CommandError { exitFailure, "no such state file: " + file.getFullPathName() };
+        const auto data = readPresetFile (file, error);
 
-        juce::FileInputStream stream (file);
+        if (! data.has_value())
+            throw CommandError { exitFailure, error };
 
-        if (stream.failedToOpen())
-            throw CommandError { exitFailure, "cannot open " + file.getFullPathName() + ": " + stream.getStatus().getErrorMessage() };
-
-        juce::MemoryBlock data;
-        stream.readIntoMemoryBlock (data);
         const auto pluginName = module.getDescription().name;
 
-        switch (loadPresetFile (*instance, data))
+        switch (loadPresetFile (*instance, *data))
         {
             case PresetLoad::loaded:
                 break;
@@ -333,13 +328,13 @@ namespace
         expectWritableOutput (arguments.positional[0]);
 
         const auto file = fileFromArgument (arguments.positional[0]);
-        const auto signal = makeTestSignal (rate, seconds);
         juce::String error;
+        const auto peaks = writeTestSignalFile (file, rate, seconds, error);
 
-        if (! writeWavFile (file, signal, rate, error))
+        if (! peaks.has_value())
             throw CommandError { exitFailure, error };
 
-        print (out, "Test signal: " + file.getFullPathName() + " (stereo, " + juce::String (rate) + " Hz, " + juce::String (seconds) + " s, peak L " + peakText (signal, 0) + ", R " + peakText (signal, 1) + ")");
+        print (out, "Test signal: " + file.getFullPathName() + " (stereo, " + juce::String (rate) + " Hz, " + juce::String (seconds) + " s, peak L " + peakText ((*peaks)[0]) + ", R " + peakText ((*peaks)[1]) + ")");
     }
 
     void editor (const juce::StringArray& commandLine, std::ostream& out)
@@ -435,6 +430,13 @@ int runCommandLine (const juce::StringArray& arguments, std::ostream& out, std::
     {
         err << "quillhost: " << error.message.replaceCharacters ("\r\n", "  ").toStdString() << std::endl;
         return error.code;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Anything the command allocates, in the host, the framework or the plug-in; the objects it
+        // made are gone by now, and with them the memory.
+        err << "quillhost: out of memory" << std::endl;
+        return exitFailure;
     }
 
     return exitSuccess;

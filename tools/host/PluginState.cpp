@@ -37,6 +37,49 @@ bool setPresetFileData (juce::AudioPluginInstance& instance, const juce::MemoryB
     return accepted;
 }
 
+std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file, juce::String& errorMessage)
+{
+    const auto path = file.getFullPathName();
+
+    if (file.isDirectory())
+    {
+        errorMessage = path + " is a folder, not a state file";
+        return std::nullopt;
+    }
+
+    if (! file.existsAsFile())
+    {
+        errorMessage = "no such state file: " + path;
+        return std::nullopt;
+    }
+
+    const auto tooLarge = [&] (juce::int64 size)
+    {
+        errorMessage = path + " holds " + juce::String (size) + " bytes, more than any state file (the host reads up to " + juce::String (maximumPresetFileBytes) + " bytes)";
+        return std::nullopt;
+    };
+
+    if (file.getSize() > maximumPresetFileBytes)
+        return tooLarge (file.getSize());
+
+    juce::FileInputStream stream (file);
+
+    if (stream.failedToOpen())
+    {
+        errorMessage = "cannot open " + path + ": " + stream.getStatus().getErrorMessage();
+        return std::nullopt;
+    }
+
+    // A file that grew since its size was read is still read no further than the limit.
+    juce::MemoryBlock data;
+    stream.readIntoMemoryBlock (data, maximumPresetFileBytes + 1);
+
+    if (static_cast<juce::int64> (data.getSize()) > maximumPresetFileBytes)
+        return tooLarge (stream.getTotalLength());
+
+    return data;
+}
+
 juce::MemoryBlock getComponentChunk (const juce::MemoryBlock& presetFileData)
 {
     // A VST3 preset file: "VST3", a 4-byte version, a 32-character class ID and the 8-byte offset

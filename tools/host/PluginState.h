@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace qm::host
 {
 /** The instance's state as a VST3 preset file (".vstpreset"): the component and controller states
@@ -31,6 +33,16 @@ enum class PresetLoad
     state the instance had. A refused file leaves the instance's parameters as they were. Message
     thread only. */
 PresetLoad loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data);
+
+/** The largest preset file the host reads: 1 MiB. The plug-in's own state files are about 2 KB
+    (its parameters and its preset's name), and the framework's VST3 client copies a whole state
+    into memory before anything checks it; the limit leaves room five hundred times over and is the
+    one the plug-in puts on its own preset files. A larger file is refused before it is read. */
+constexpr juce::int64 maximumPresetFileBytes = 1024 * 1024;
+
+/** Reads a VST3 preset file whole; nothing with a one-line reason for a folder, a missing or
+    unreadable file, or one larger than maximumPresetFileBytes. */
+std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file, juce::String& errorMessage);
 
 /** The component state inside a VST3 preset file (its "Comp" chunk): the bytes the plug-in wrote.
     Empty when the file has no such chunk. */

@@ -1,6 +1,7 @@
 #include "Render.h"
 
 #include "AudioFiles.h"
+#include "OutputFile.h"
 #include "ParameterValues.h"
 #include "PluginLatency.h"
 
@@ -24,12 +25,13 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
         return std::nullopt;
     }
 
-    auto contents = readAudioFile (input, errorMessage);
+    auto reader = AudioFileReader::open (input, errorMessage);
 
-    if (! contents.has_value())
+    if (reader == nullptr)
         return std::nullopt;
 
-    const auto rate = options.sampleRate > 0.0 ? options.sampleRate : contents->sampleRate;
+    const auto fileRate = reader->getSampleRate();
+    const auto rate = options.sampleRate > 0.0 ? options.sampleRate : fileRate;
 
     if (! (rate >= minimumSampleRate && rate <= maximumSampleRate))
     {
@@ -47,52 +49,93 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
     if (! applied.has_value())
         return std::nullopt;
 
-    const auto inputChannels = contents->samples.getNumChannels();
-    auto source = juce::approximatelyEqual (rate, contents->sampleRate) ? contents->samples
-                                                                        : resample (contents->samples, contents->sampleRate, rate);
-    const auto length = source.getNumSamples();
+    const auto inputChannels = reader->getNumChannels();
+    ProcessingRateSource source (*reader, rate);
+    const auto length = source.getLengthInSamples();
 
     instance->prepareToPlay (rate, options.blockSize);
     const auto latency = queryLatencySamples (*instance);
 
-    // Run latency samples past the end and drop the first latency samples of the output, so that
-    // the written file lines up with the input.
-    juce::AudioBuffer<float> result (2, length);
-    juce::AudioBuffer<float> block (juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), options.blockSize);
-    juce::MidiBuffer midi;
+    std::array<float, 2> inputPeaks {}, outputPeaks {};
+    juce::String inputError;
 
-    for (juce::int64 position = 0; position < static_cast<juce::int64> (length) + latency; position += options.blockSize)
-    {
-        const auto count = static_cast<int> (juce::jmin<juce::int64> (options.blockSize, length + latency - position));
-        block.setSize (block.getNumChannels(), count, false, false, true);
-        block.clear();
-
-        for (int channel = 0; channel < 2; ++channel)
+    // The input is read, processed and written one block at a time. The plug-in runs latency
+    // samples past the end, fed silence, and the first latency samples of its output are dropped,
+    // so that the written file lines up with the input and has its length.
+    const auto written = writeOutputFile (
+        output,
+        [&] (juce::OutputStream& stream) -> juce::String
         {
-            const auto from = static_cast<int> (juce::jmin<juce::int64> (position, length));
-            const auto available = juce::jmin (count, length - from);
+            // Caught here, so that the output file is removed like after any other failure.
+            try
+            {
+                FloatWavWriter writer (stream, 2, rate);
 
-            if (available > 0)
-                block.copyFrom (channel, 0, source, juce::jmin (channel, inputChannels - 1), from, available);
-        }
+                if (writer.getError().isNotEmpty())
+                    return writer.getError();
 
-        instance->processBlock (block, midi);
-        midi.clear();
+                juce::AudioBuffer<float> sourceBlock (inputChannels, options.blockSize);
+                juce::AudioBuffer<float> block (juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), options.blockSize);
+                juce::MidiBuffer midi;
 
-        for (int i = 0; i < count; ++i)
-        {
-            const auto target = position + i - latency;
+                for (juce::int64 position = 0; position < length + latency; position += options.blockSize)
+                {
+                    const auto count = static_cast<int> (juce::jmin<juce::int64> (options.blockSize, length + latency - position));
+                    block.setSize (block.getNumChannels(), count, false, false, true);
+                    block.clear();
 
-            if (target >= 0 && target < length)
-                for (int channel = 0; channel < 2; ++channel)
-                    result.setSample (channel, static_cast<int> (target), block.getSample (channel, i));
-        }
-    }
+                    const auto available = static_cast<int> (juce::jlimit<juce::int64> (0, count, length - position));
+
+                    if (available > 0)
+                    {
+                        if (! source.readNext (sourceBlock, available, inputError))
+                            return inputError;
+
+                        // A mono file feeds both channels.
+                        for (int channel = 0; channel < 2; ++channel)
+                        {
+                            const auto from = juce::jmin (channel, inputChannels - 1);
+                            block.copyFrom (channel, 0, sourceBlock, from, 0, available);
+                            inputPeaks[static_cast<size_t> (channel)] = juce::jmax (inputPeaks[static_cast<size_t> (channel)], sourceBlock.getMagnitude (from, 0, available));
+                        }
+                    }
+
+                    instance->processBlock (block, midi);
+                    midi.clear();
+
+                    // The part of the block that lands inside the output file.
+                    const auto first = static_cast<int> (juce::jlimit<juce::int64> (0, count, latency - position));
+                    const auto end = static_cast<int> (juce::jlimit<juce::int64> (0, count, length + latency - position));
+
+                    if (end > first)
+                    {
+                        for (int channel = 0; channel < 2; ++channel)
+                            outputPeaks[static_cast<size_t> (channel)] = juce::jmax (outputPeaks[static_cast<size_t> (channel)], block.getMagnitude (channel, first, end - first));
+
+                        if (! writer.write (block, first, end - first))
+                            return "the samples could not be written";
+                    }
+                }
+
+                return writer.finish();
+            }
+            catch (const std::bad_alloc&)
+            {
+                return "out of memory";
+            }
+        },
+        errorMessage);
 
     instance->releaseResources();
 
-    if (! writeWavFile (output, result, rate, errorMessage))
+    if (! written)
+    {
+        // An input that failed while it was read is reported as itself, not as a failed write.
+        if (inputError.isNotEmpty())
+            errorMessage = inputError;
+
         return std::nullopt;
+    }
 
     const auto& description = module.getDescription();
     juce::StringArray report;
@@ -104,11 +147,11 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
         for (const auto& line : *applied)
             report.add ("Parameter:   " + line);
 
-    report.add ("Input:       " + input.getFullPathName() + " (" + (inputChannels == 1 ? juce::String ("mono, fed to both channels") : juce::String ("stereo")) + ", " + juce::String (contents->sampleRate) + " Hz, " + juce::String (contents->samples.getNumSamples()) + " samples)");
-    report.add ("Processing:  " + juce::String (rate) + " Hz in blocks of " + juce::String (options.blockSize) + " samples" + (juce::approximatelyEqual (rate, contents->sampleRate) ? juce::String() : juce::String (", input resampled")));
+    report.add ("Input:       " + input.getFullPathName() + " (" + (inputChannels == 1 ? juce::String ("mono, fed to both channels") : juce::String ("stereo")) + ", " + juce::String (fileRate) + " Hz, " + juce::String (reader->getLengthInSamples()) + " samples)");
+    report.add ("Processing:  " + juce::String (rate) + " Hz in blocks of " + juce::String (options.blockSize) + " samples" + (source.isResampled() ? juce::String (", input resampled") : juce::String()));
     report.add ("Latency:     " + juce::String (latency) + " samples (removed from the output)");
-    report.add ("Input peak:  L " + peakText (source, 0) + ", R " + peakText (source, juce::jmin (1, inputChannels - 1)));
-    report.add ("Output peak: L " + peakText (result, 0) + ", R " + peakText (result, 1));
+    report.add ("Input peak:  L " + peakText (inputPeaks[0]) + ", R " + peakText (inputPeaks[1]));
+    report.add ("Output peak: L " + peakText (outputPeaks[0]) + ", R " + peakText (outputPeaks[1]));
     report.add ("Output:      " + output.getFullPathName() + " (32-bit float WAV)");
     return report;
 }

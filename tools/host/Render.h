@@ -13,9 +13,11 @@ struct RenderOptions
     juce::StringArray settings;
 };
 
-/** Loads a WAV or AIFF file, processes it through a new instance and writes the result as a 32-bit
-    float stereo WAV file of the same length, with the plug-in's latency removed. The input is
-    resampled when the processing rate differs from the file's; a mono file feeds both channels.
+/** Processes a WAV or AIFF file through a new instance and writes the result as a 32-bit float
+    stereo WAV file of the same length, with the plug-in's latency removed. The input is resampled
+    when the processing rate differs from the file's; a mono file feeds both channels. The file is
+    read, processed and written one block at a time, so memory does not grow with its length; a
+    failure at any point leaves no output file (see writeOutputFile).
 
     Returns the report lines (module, settings, input, processing, latency, peaks, output file),
     or nothing with a one-line reason.

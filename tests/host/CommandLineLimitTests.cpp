@@ -1,0 +1,183 @@
+// quillhost's inputs at the edges of what it takes: folders where a file belongs, state files larger
+// than any state, metadata that the framework's reader would load into memory whole, and commands
+// that run out of memory under an address-space limit. Each ends with one line and exit code 1 and
+// leaves no output behind.
+#include "AudioFileBytes.h"
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// A sanitizer's runtime reserves terabytes of address space up front: no address-space limit leaves
+// room for it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define QUILLMONT_TEST_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+        #define QUILLMONT_TEST_UNDER_SANITIZER 1
+    #endif
+#endif
+#ifndef QUILLMONT_TEST_UNDER_SANITIZER
+    #define QUILLMONT_TEST_UNDER_SANITIZER 0
+#endif
+
+namespace qm::host::test
+{
+namespace
+{
+    const juce::String bundlePath { QUILLMONT_VST3_BUNDLE };
+
+    void expectOneLineError (const ProcessOutput& result, const juce::String& expectedText)
+    {
+        EXPECT_EQ (result.exitCode, 1) << result.text;
+        EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
+        EXPECT_TRUE (result.text.contains (expectedText)) << result.text;
+        EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
+                                                                 << result.text;
+    }
+
+    /** Runs quillhost with at most this much address space, where the build allows a limit. The
+        quillhost of a sanitizer build runs without one. */
+    ProcessOutput runQuillhostWithAddressSpace (juce::int64 megabytes, const juce::StringArray& arguments, Stream stream)
+    {
+        if (QUILLMONT_TEST_UNDER_SANITIZER)
+            return runQuillhost (arguments, stream);
+
+        juce::StringArray commandLine { "bash", "-c", "ulimit -v " + juce::String (megabytes * 1024) + "; exec \"$@\"", "bash", QUILLHOST_EXECUTABLE };
+        commandLine.addArray (arguments);
+        return runProcess (commandLine, stream);
+    }
+
+    /** Makes a file of this size whose bytes after `start` are a hole: the disk keeps none of them. */
+    void writeSparseFile (const juce::File& file, const juce::MemoryBlock& start, juce::int64 size)
+    {
+        ASSERT_TRUE (file.replaceWithData (start.getData(), start.getSize()));
+        ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), static_cast<off_t> (size)), 0);
+    }
+
+    // The limit that the README gives: no state of the plug-in comes near it.
+    constexpr juce::int64 stateFileLimit = 1024 * 1024;
+
+    //==============================================================================
+    TEST (CommandLineInput, AFolderIsReportedAsAFolder)
+    {
+        ScratchFolder scratch;
+        const auto folder = scratch.file ("takes");
+        ASSERT_TRUE (folder.createDirectory());
+
+        const auto rendered = runQuillhost ({ "render", bundlePath, folder.getFullPathName(), scratch.file ("out.wav").getFullPathName() }, Stream::standardError);
+        expectOneLineError (rendered, folder.getFullPathName() + " is a folder");
+
+        const auto loaded = runQuillhost ({ "state", "load", bundlePath, folder.getFullPathName() }, Stream::standardError);
+        expectOneLineError (loaded, folder.getFullPathName() + " is a folder");
+
+        EXPECT_FALSE (scratch.file ("out.wav").exists());
+    }
+
+    //==============================================================================
+    struct StateFileSize : public ::testing::Test
+    {
+        void SetUp() override
+        {
+            const auto saved = runQuillhost ({ "state", "save", bundlePath, state.getFullPathName(), "--set", "Band 2 Width=40 %" }, Stream::standardError);
+            ASSERT_EQ (saved.exitCode, 0) << saved.text;
+            ASSERT_TRUE (state.loadFileAsData (stateBytes));
+            ASSERT_LT (static_cast<juce::int64> (stateBytes.getSize()), stateFileLimit);
+        }
+
+        ScratchFolder scratch;
+        const juce::File state = scratch.file ("state.vstpreset");
+        juce::MemoryBlock stateBytes;
+    };
+
+    TEST_F (StateFileSize, AStateFileUpToTheLimitIsRead)
+    {
+        // Bytes after its chunk list are no part of a preset file: the plug-in takes the state.
+        writeSparseFile (state, stateBytes, stateFileLimit);
+
+        const auto result = runQuillhost ({ "state", "load", bundlePath, state.getFullPathName() }, Stream::standardOutput);
+        EXPECT_EQ (result.exitCode, 0) << result.text;
+        EXPECT_TRUE (result.text.contains ("Band 2 Width                40 %")) << result.text;
+    }
+
+    TEST_F (StateFileSize, ALargerStateFileIsRefusedBeforeItIsRead)
+    {
+        // Read whole, three gigabytes would not fit in the address space the command is given.
+        constexpr juce::int64 threeGigabytes = 3LL * 1024 * 1024 * 1024, limitMegabytes = 1024;
+
+        for (const auto size : { stateFileLimit + 1, threeGigabytes })
+        {
+            SCOPED_TRACE (size);
+            writeSparseFile (state, stateBytes, size);
+
+            const auto result = runQuillhostWithAddressSpace (limitMegabytes, { "state", "load", bundlePath, state.getFullPathName() }, Stream::standardError);
+            expectOneLineError (result, state.getFullPathName() + " holds " + juce::String (size) + " bytes, more than any state");
+        }
+    }
+
+    //==============================================================================
+    /** A short 16-bit mono WAV file followed by a chunk of `chunkSize` bytes that the framework's
+        reader loads into memory whole; the chunk's bytes are a hole in a sparse file. */
+    void writeWavWithLargeChunk (const juce::File& file, const char* chunkId, juce::uint32 chunkSize)
+    {
+        constexpr juce::uint32 rate = 48000, frames = 100, bytesPerFrame = 2;
+        ByteWriter w;
+        w.text ("RIFF");
+        w.littleEndian (4 + 24 + 8 + frames * bytesPerFrame + 8 + chunkSize, 4);
+        w.text ("WAVE");
+        w.text ("fmt ");
+        w.littleEndian (16, 4);
+        w.littleEndian (1, 2);
+        w.littleEndian (1, 2);
+        w.littleEndian (rate, 4);
+        w.littleEndian (rate * bytesPerFrame, 4);
+        w.littleEndian (bytesPerFrame, 2);
+        w.littleEndian (16, 2);
+        w.text ("data");
+        w.littleEndian (frames * bytesPerFrame, 4);
+        w.repeat (0x11, frames * bytesPerFrame);
+        w.text (chunkId);
+        w.littleEndian (chunkSize, 4);
+
+        writeSparseFile (file, w.bytes, static_cast<juce::int64> (w.size()) + chunkSize);
+    }
+
+    // More than the address-space limit below holds, which leaves room for everything else.
+    constexpr juce::uint32 largeChunkSize = 512u * 1024 * 1024;
+    constexpr juce::int64 renderLimitMegabytes = 256;
+
+    TEST (CommandLineInput, MetadataTheReaderWouldAllocateUncheckedIsRefused)
+    {
+        // The framework's reader allocates a sampler chunk at its stated size and uses the memory
+        // without checking that it got it: it must never see one larger than such a chunk can be.
+        ScratchFolder scratch;
+        const auto input = scratch.file ("in.wav");
+        const auto output = scratch.file ("out.wav");
+        writeWavWithLargeChunk (input, "smpl", largeChunkSize);
+
+        const auto result = runQuillhostWithAddressSpace (renderLimitMegabytes, { "render", bundlePath, input.getFullPathName(), output.getFullPathName() }, Stream::standardError);
+
+        expectOneLineError (result, input.getFullPathName() + " has a 'smpl' chunk of " + juce::String (largeChunkSize) + " bytes");
+        EXPECT_FALSE (output.exists());
+    }
+
+    TEST (CommandLineMemory, AnAllocationThatFailsEndsWithOneLine)
+    {
+        if (QUILLMONT_TEST_UNDER_SANITIZER)
+            GTEST_SKIP() << "no address-space limit under a sanitizer";
+
+        // The reader loads a text chunk whole and checks the allocation: under the limit it fails.
+        ScratchFolder scratch;
+        const auto input = scratch.file ("in.wav");
+        const auto output = scratch.file ("out.wav");
+        writeWavWithLargeChunk (input, "iXML", largeChunkSize);
+
+        const auto result = runQuillhostWithAddressSpace (renderLimitMegabytes, { "render", bundlePath, input.getFullPathName(), output.getFullPathName() }, Stream::standardError);
+
+        expectOneLineError (result, "out of memory");
+        EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "a failed render left a file";
+    }
+} // namespace
+} // namespace qm::host::test
