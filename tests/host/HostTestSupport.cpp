@@ -98,7 +98,13 @@ ProcessOutput runProcess (const juce::StringArray& commandLine, Stream stream)
     ProcessOutput output;
     juce::ChildProcess process;
 
-    if (! process.start (commandLine, stream == Stream::standardOutput ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr))
+    // Through a shell, which exits with 128 + the signal's number when the command was ended by a
+    // signal: the framework reports such an end (a crash, say) as exit code 0. The exit after the
+    // command keeps a shell from replacing itself with it.
+    juce::StringArray shellCommandLine { "/bin/sh", "-c", "\"$@\"; exit $?", "sh" };
+    shellCommandLine.addArray (commandLine);
+
+    if (! process.start (shellCommandLine, stream == Stream::standardOutput ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr))
     {
         ADD_FAILURE() << "cannot start " << commandLine[0];
         return output;
