@@ -311,6 +311,7 @@ void QuillCrossover::reset()
     spectrumPos = 0;
     dryPos = 0;
     blockFill = 0;
+    blockRunSinceReset = false;
 }
 
 void QuillCrossover::process (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples)
@@ -627,12 +628,12 @@ int QuillCrossover::useTimeSlice()
     return waitingMs;
 }
 
-void QuillCrossover::designRestoredFrequencies (float f1, float f2, float f3)
+void QuillCrossover::designRestoredFrequencies (float f1, float f2, float f3, Takeover takeover)
 {
     const juce::ScopedLock designScope (designLock);
 
     if (prepared)
-        designIntoSpareBank (clampSplits (f1, f2, f3), true);
+        designIntoSpareBank (clampSplits (f1, f2, f3), takeover == Takeover::atOnce);
 }
 
 void QuillCrossover::designCurrentFrequencies()
@@ -681,9 +682,10 @@ void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool atOnc
             designedHz[i].store (hz[i]);
     }
 
-    // A waiting design of the same frequencies keeps its own way of being taken over unless this
-    // one asks for at once.
-    takeOverAtOnce.store (atOnce || (designed && takeOverAtOnce.load()));
+    // A waiting design keeps its way of being taken over unless this one asks for at once: nothing
+    // took it over, so the next block is as early as it was for the waiting one, and a restored
+    // state that the render's first automation replaces still starts with its own filters.
+    takeOverAtOnce.store (atOnce || (waiting && takeOverAtOnce.load()));
     spareBank.store (sparePending);
 }
 

@@ -613,7 +613,9 @@ void QuillCrossover::processLinearPhaseBlock()
     // touches it.
     auto expected = static_cast<int> (sparePending);
     const auto pending = spareBank.compare_exchange_strong (expected, spareTakingOver);
-    const auto atOnce = pending && takeOverAtOnce.load();
+    // At once only while nothing has come out of the filters since the signal memory was cleared:
+    // a restore that raced the first blocks asked for it too late.
+    const auto atOnce = pending && takeOverAtOnce.load() && ! blockRunSinceReset;
     const auto bank = activeBank.load();
 
     for (int c = 0; c < numChannels; ++c)
@@ -622,9 +624,8 @@ void QuillCrossover::processLinearPhaseBlock()
                       inputSpectra.data() + (c * numPartitions + spectrumPos) * spectrumSize);
     }
 
-    // A restored state's design takes over at once. The output of an FIR depends only on its input
-    // and its taps, so from this block on the crossover sounds exactly as if it had always had the
-    // new filters.
+    // A design taken over at once: the output of an FIR depends only on its input and its taps, so
+    // from this block on the crossover sounds exactly as if it had always had the new filters.
     convolvePartitions (atOnce ? 1 - bank : bank, accumulators);
 
     // Takeover: one block that moves linearly from the old filters to the new ones and ends fully
@@ -680,6 +681,8 @@ void QuillCrossover::processLinearPhaseBlock()
     dryPos = (dryPos + B) & dryMask;
 
     spectrumPos = (spectrumPos + 1) % numPartitions;
+
+    blockRunSinceReset = true;
 
     if (pending)
     {

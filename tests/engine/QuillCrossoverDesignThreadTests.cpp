@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -302,14 +303,37 @@ TEST (ThreadedLinearPhaseCrossover, LaterChangeIsDesignedAfterTakeover)
 
 //==============================================================================
 // A restored state's design, made on the restoring thread: whatever design waited before, the first
-// block completed after the restore uses the restored filters alone, so from its output on the
-// crossover sounds exactly like one prepared with them (an FIR's output depends only on its input
-// and its taps); everything before is the old crossover's.
+// block completed after the restore takes the restored filters over. Before anything came out of
+// the filters (after prepare or a reset) and when asked to, it takes them over at once, so that the
+// crossover sounds exactly like one prepared with them (an FIR's output depends only on its input and
+// its taps); otherwise it crossfades over that block, as for any frequency change.
+using Takeover = QuillCrossover::Takeover;
+
+enum class History
+{
+    /** Prepared, nothing processed. */
+    prepared,
+    /** Processed, then reset, as the processor's reset does. */
+    reset,
+    /** Processing: the restore lands inside a block. */
+    playing
+};
+
+struct WaitingDesign
+{
+    std::array<float, 3> hz;
+    /** Made by a restore that asked for a takeover at once (or by the design thread). */
+    bool atOnce;
+};
+
 struct RestoreCase
 {
     const char* name;
-    /** The frequencies of a design waiting for takeover when the restore comes, if any. */
-    std::optional<std::array<float, 3>> waiting;
+    /** A design waiting for takeover when the restore comes, if any. */
+    std::optional<WaitingDesign> waiting;
+    Takeover takeover;
+    History history;
+    bool expectAtOnce;
 };
 
 void PrintTo (const RestoreCase& c, std::ostream* stream)
@@ -321,8 +345,9 @@ struct RestoredDesign : public ::testing::TestWithParam<RestoreCase>
 {
 };
 
-TEST_P (RestoredDesign, IsTakenOverAtOnceByTheNextBlock)
+TEST_P (RestoredDesign, IsTakenOverByTheNextBlockAtOnceOnlyBeforeAnyOutput)
 {
+    const auto& c = GetParam();
     const auto restored = triple (300, 1500, 6500);
     QuillCrossover crossover, oldSplits, newSplits;
     crossover.prepare (48000.0, 200, 1000, 5000);
@@ -333,23 +358,40 @@ TEST_P (RestoredDesign, IsTakenOverAtOnceByTheNextBlock)
     for (auto* x : { &crossover, &oldSplits, &newSplits })
         x->setLinearPhase (true);
 
-    // Calls of 100 samples, so that the restore lands inside a block of 256.
+    // Calls of 100 samples, so that a restore while playing lands inside a block of 256.
     constexpr int callLength = 100, restoreAfterCalls = 25, numCalls = 60;
+    constexpr int B = 256;
     const auto signal = noise (numCalls * callLength, 21);
     const auto split = static_cast<std::ptrdiff_t> (restoreAfterCalls * callLength);
     const std::vector<float> first (signal.begin(), signal.begin() + split), rest (signal.begin() + split, signal.end());
 
-    const auto before = qm::testing::runCrossover (crossover, first, callLength);
+    // The signal that the crossover has processed since its memory was last cleared.
+    qm::testing::BandSignals output;
+    std::vector<float> heard;
 
-    if (const auto& waiting = GetParam().waiting)
+    if (c.history != History::prepared)
+        output = qm::testing::runCrossover (crossover, first, callLength);
+
+    if (c.history == History::reset)
+        crossover.reset();
+
+    if (c.history == History::playing)
+        heard = first;
+
+    if (c.waiting.has_value())
     {
-        Access::designSpareBank (crossover, (*waiting)[0], (*waiting)[1], (*waiting)[2]);
+        const auto& hz = c.waiting->hz;
+
+        if (c.waiting->atOnce)
+            crossover.designRestoredFrequencies (hz[0], hz[1], hz[2], Takeover::atOnce);
+        else
+            Access::designSpareBank (crossover, hz[0], hz[1], hz[2]);
+
         ASSERT_TRUE (Access::bankPending (crossover));
     }
 
-    crossover.designRestoredFrequencies (restored[0], restored[1], restored[2]);
+    crossover.designRestoredFrequencies (restored[0], restored[1], restored[2], c.takeover);
     EXPECT_TRUE (Access::bankPending (crossover));
-    EXPECT_TRUE (Access::takeOverAtOnce (crossover));
     EXPECT_EQ (Access::designedHz (crossover), restored);
     EXPECT_EQ (Access::activeBank (crossover), 0);
 
@@ -360,34 +402,135 @@ TEST_P (RestoredDesign, IsTakenOverAtOnceByTheNextBlock)
     EXPECT_EQ (Access::activeBank (crossover), 1);
     EXPECT_EQ (crossover.useTimeSlice(), 15) << "nothing left to design";
 
-    const auto oldOutput = qm::testing::runCrossover (oldSplits, signal, callLength);
-    const auto newOutput = qm::testing::runCrossover (newSplits, signal, callLength);
+    heard.insert (heard.end(), rest.begin(), rest.end());
+    const auto oldOutput = qm::testing::runCrossover (oldSplits, heard, callLength);
+    const auto newOutput = qm::testing::runCrossover (newSplits, heard, callLength);
 
-    // Sample 2500 lies in the block of samples 2304 to 2559, whose output starts at 2560.
-    constexpr size_t takeover = 2560;
+    // The block that the restore lands in completes at 2560 while playing (sample 2500 lies in the
+    // block of samples 2304 to 2559), else at 256; its output follows it.
+    const size_t takeover = c.history == History::playing ? 2560 : B;
 
     for (size_t band = 0; band < 4; ++band)
     {
-        auto output = before[band];
-        output.insert (output.end(), after[band].begin(), after[band].end());
+        auto bandOutput = c.history == History::playing ? output[band] : std::vector<float>();
+        bandOutput.insert (bandOutput.end(), after[band].begin(), after[band].end());
+        ASSERT_EQ (bandOutput.size(), heard.size());
 
-        for (size_t i = 0; i < signal.size(); ++i)
-            ASSERT_EQ (output[i], (i < takeover ? oldOutput : newOutput)[band][i]) << "band " << band + 1 << ", sample " << i;
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            const auto oldSample = oldOutput[band][i], newSample = newOutput[band][i];
+
+            if (i < takeover)
+                ASSERT_EQ (bandOutput[i], oldSample) << "band " << band + 1 << ", sample " << i;
+            else if (c.expectAtOnce || i >= takeover + B)
+                ASSERT_EQ (bandOutput[i], newSample) << "band " << band + 1 << ", sample " << i;
+            else
+            {
+                const auto weight = static_cast<float> (i - takeover + 1) / static_cast<float> (B);
+                ASSERT_NEAR (bandOutput[i], oldSample + weight * (newSample - oldSample), 1.0e-5f) << "band " << band + 1 << " fade sample " << i - takeover;
+            }
+        }
+
+        // The fade is heard: the old and the new filters differ in every band during it.
+        const auto differ = [&] (size_t i)
+        { return oldOutput[band][i] != newOutput[band][i]; };
+        EXPECT_TRUE (differ (takeover + B / 2)) << "band " << band + 1;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Crossover,
-                          RestoredDesign,
-                          ::testing::Values (RestoreCase { "NothingWaiting", std::nullopt },
-                                             RestoreCase { "ReplacesAWaitingDesign", triple (250, 800, 4000) },
-                                             RestoreCase { "WaitingDesignOfTheSameFrequencies", triple (300, 1500, 6500) }),
-                          [] (const auto& caseInfo)
-                          { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Crossover,
+    RestoredDesign,
+    ::testing::Values (RestoreCase { "AtOnceAfterPrepare", std::nullopt, Takeover::atOnce, History::prepared, true },
+                       RestoreCase { "AtOnceAfterReset", std::nullopt, Takeover::atOnce, History::reset, true },
+                       RestoreCase { "AtOnceReplacesAWaitingDesign", WaitingDesign { triple (250, 800, 4000), false }, Takeover::atOnce, History::prepared, true },
+                       RestoreCase { "AtOnceOverAWaitingDesignOfTheSameFrequencies", WaitingDesign { triple (300, 1500, 6500), false }, Takeover::atOnce, History::prepared, true },
+                       RestoreCase { "CrossfadeReplacesAWaitingAtOnceDesign", WaitingDesign { triple (250, 800, 4000), true }, Takeover::crossfade, History::reset, true },
+                       RestoreCase { "CrossfadeAfterPrepare", std::nullopt, Takeover::crossfade, History::prepared, false },
+                       RestoreCase { "CrossfadeWhilePlaying", std::nullopt, Takeover::crossfade, History::playing, false },
+                       RestoreCase { "CrossfadeReplacesAWaitingDesignWhilePlaying", WaitingDesign { triple (250, 800, 4000), false }, Takeover::crossfade, History::playing, false },
+                       // A restore that found no audio processed, while blocks ran before its design.
+                       RestoreCase { "AtOnceAskedOnceBlocksHaveRun", std::nullopt, Takeover::atOnce, History::playing, false },
+                       RestoreCase { "AtOnceOverAWaitingAtOnceDesignOnceBlocksHaveRun", WaitingDesign { triple (250, 800, 4000), true }, Takeover::atOnce, History::playing, false }),
+    [] (const auto& caseInfo)
+    { return std::string (caseInfo.param.name); });
+
+// Restores from another thread while the audio side runs, some landing while a block takes a design
+// over: each waits for that block, none tears a bank. Afterwards the crossover sounds like one
+// prepared with the last restored frequencies.
+TEST (ThreadedRestoredDesign, RestoresDuringTakeoversLeaveTheLastDesign)
+{
+    QuillCrossover crossover;
+    crossover.prepare (48000.0, 200, 1000, 5000);
+    crossover.setLinearPhase (true);
+    Access::unregister (crossover);
+
+    constexpr int B = 256, numRestores = 40;
+    const auto chunk = noise (B, 22);
+    const float* input[2] { chunk.data(), chunk.data() };
+    std::atomic<bool> restoring { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audioThread ([&]
+                             {
+                                 std::array<juce::AudioBuffer<float>, 4> bands;
+
+                                 for (auto& band : bands)
+                                     band.setSize (2, B);
+
+                                 while (restoring.load())
+                                 {
+                                     crossover.process (input, bands.data(), B);
+                                     blocks.fetch_add (1);
+                                 } });
+
+    const std::array<std::array<float, 3>, 2> frequencySets { triple (300, 1500, 6500), triple (250, 800, 4000) };
+
+    for (int restore = 0; restore < numRestores; ++restore)
+    {
+        const auto& hz = frequencySets[static_cast<size_t> (restore % 2)];
+        crossover.designRestoredFrequencies (hz[0], hz[1], hz[2], restore % 3 == 0 ? Takeover::atOnce : Takeover::crossfade);
+    }
+
+    restoring.store (false);
+    audioThread.join();
+
+    const auto& last = frequencySets[(numRestores - 1) % 2];
+    EXPECT_EQ (Access::designedHz (crossover), last);
+
+    // Every call fed the same chunk: a crossover prepared with the last frequencies and fed it as
+    // often sounds the same once the last design is taken over.
+    QuillCrossover expected;
+    expected.prepare (48000.0, last[0], last[1], last[2]);
+    expected.setLinearPhase (true);
+    std::array<juce::AudioBuffer<float>, 4> bands, expectedBands;
+
+    for (auto* set : { &bands, &expectedBands })
+        for (auto& band : *set)
+            band.setSize (2, B);
+
+    // Each call hands out the block that the call before it completed: the first call here
+    // completes the takeover block, the second hands it out, the third the new filters' output.
+    constexpr int callsAfter = 3;
+
+    for (int call = 0; call < blocks.load() + callsAfter; ++call)
+        expected.process (input, expectedBands.data(), B);
+
+    for (int call = 0; call < callsAfter; ++call)
+        crossover.process (input, bands.data(), B);
+
+    EXPECT_FALSE (Access::bankPending (crossover));
+
+    for (size_t band = 0; band < 4; ++band)
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < B; ++i)
+                ASSERT_EQ (bands[band].getSample (channel, i), expectedBands[band].getSample (channel, i)) << "band " << band + 1 << ", sample " << i;
+}
 
 TEST (RestoredDesign, IsMadeOnlyWhenItChangesSomething)
 {
     QuillCrossover unprepared;
-    unprepared.designRestoredFrequencies (300, 1500, 6500);
+    unprepared.designRestoredFrequencies (300, 1500, 6500, Takeover::atOnce);
     EXPECT_EQ (Access::designedHz (unprepared), triple (-1, -1, -1)) << "prepare designs for itself";
     EXPECT_FALSE (Access::bankPending (unprepared));
 
@@ -395,12 +538,12 @@ TEST (RestoredDesign, IsMadeOnlyWhenItChangesSomething)
     crossover.prepare (48000.0, 300, 1500, 6500);
     Access::unregister (crossover);
 
-    crossover.designRestoredFrequencies (300, 1500, 6500);
+    crossover.designRestoredFrequencies (300, 1500, 6500, Takeover::atOnce);
     EXPECT_FALSE (Access::bankPending (crossover)) << "the active filters are the restored ones";
 
     // Frequencies out of range are designed as setFrequencies keeps them, so the poll that follows
     // the restore finds them designed.
-    crossover.designRestoredFrequencies (5, 30000, 20);
+    crossover.designRestoredFrequencies (5, 30000, 20, Takeover::atOnce);
     crossover.setFrequencies (5, 30000, 20);
     EXPECT_EQ (Access::designedHz (crossover), Access::splitHz (crossover));
     EXPECT_EQ (Access::designedHz (crossover), triple (10, 23520, 23520));
@@ -426,10 +569,18 @@ TEST (OfflineDesign, DesignsTheCurrentFrequenciesForACrossfade)
     EXPECT_EQ (Access::designedHz (crossover), triple (300, 1000, 5000));
 
     // A restored state's design of the frequencies the render asks for keeps its takeover at once.
-    crossover.designRestoredFrequencies (400, 1000, 5000);
+    crossover.designRestoredFrequencies (400, 1000, 5000, Takeover::atOnce);
     crossover.setFrequencies (400, 1000, 5000);
     crossover.designCurrentFrequencies();
     EXPECT_TRUE (Access::bankPending (crossover));
     EXPECT_TRUE (Access::takeOverAtOnce (crossover));
     EXPECT_EQ (Access::designedHz (crossover), triple (400, 1000, 5000));
+
+    // So does one that newer frequencies replace before the audio thread took it over: the block
+    // that takes the newer design over is still the first after the restore.
+    crossover.setFrequencies (450, 1000, 5000);
+    crossover.designCurrentFrequencies();
+    EXPECT_TRUE (Access::bankPending (crossover));
+    EXPECT_TRUE (Access::takeOverAtOnce (crossover));
+    EXPECT_EQ (Access::designedHz (crossover), triple (450, 1000, 5000));
 }

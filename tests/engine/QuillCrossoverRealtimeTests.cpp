@@ -79,11 +79,19 @@ TEST_P (CrossoverAllocations, AudioThreadCallsAllocateNothing)
         << "takeover";
     EXPECT_FALSE (Access::bankPending (crossover));
 
-    crossover.designRestoredFrequencies (300, 1200, 7000);
+    crossover.designRestoredFrequencies (300, 1200, 7000, QuillCrossover::Takeover::crossfade);
     EXPECT_EQ (allocationsDuring ([&]
                                   { crossover.process (input, bands.data(), 2048); }),
                0)
-        << "takeover of a restored state's design";
+        << "crossfade to a restored state's design";
+    EXPECT_FALSE (Access::bankPending (crossover));
+
+    crossover.reset();
+    crossover.designRestoredFrequencies (250, 1000, 6000, QuillCrossover::Takeover::atOnce);
+    EXPECT_EQ (allocationsDuring ([&]
+                                  { crossover.process (input, bands.data(), 2048); }),
+               0)
+        << "takeover of a restored state's design at once";
     EXPECT_FALSE (Access::bankPending (crossover));
 }
 

@@ -131,7 +131,7 @@ std::vector<Scenario> scenarios()
                         [] (QuillmontAudioProcessor& p, int block)
                         {
                             // A restore brings its own linear-phase design, which the audio thread
-                            // takes over at once.
+                            // takes over at once before any audio and crossfades to while playing.
                             if (block == 0 || block == 10)
                             {
                                 const auto state = linearPhaseState (block == 0 ? 1500.0f : 700.0f);
