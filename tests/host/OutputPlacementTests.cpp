@@ -281,7 +281,10 @@ namespace
         ScratchFolder scratch;
         const auto target = scratch.file ("tone.wav");
         const auto log = scratch.file ("calls.log");
-        const auto result = runProcess ({ "strace", "-f", "-qq", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2,close", "-o", log.getFullPathName(), QUILLHOST_EXECUTABLE, "tone", target.getFullPathName(), "--seconds", "0.1" },
+        // In a sanitizer build the leak checker, which cannot work under a tracer, would end the
+        // traced process; the last detect_leaks wins over the run's own options.
+        const auto sanitizerOptions = "ASAN_OPTIONS=" + juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":detect_leaks=0";
+        const auto result = runProcess ({ "strace", "-f", "-qq", "-E", sanitizerOptions, "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2,close", "-o", log.getFullPathName(), QUILLHOST_EXECUTABLE, "tone", target.getFullPathName(), "--seconds", "0.1" },
                                         Stream::standardError);
         ASSERT_EQ (result.exitCode, 0) << result.text;
 
