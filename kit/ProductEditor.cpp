@@ -5,6 +5,7 @@
 #include "Palette.h"
 
 #include <array>
+#include <cmath>
 
 namespace mw::ui
 {
@@ -100,13 +101,16 @@ bool ProductEditor::handleProductMenuItem (int)
 }
 
 //==============================================================================
-int ProductEditor::maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int w, int h)
+int ProductEditor::maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int w, int h, float hostScale)
 {
     if (userArea == nullptr)
         return largestWidthFor (w);
 
-    const auto byWidth = userArea->getWidth() - frameAllowanceX;
-    const auto byHeight = w * (userArea->getHeight() - frameAllowanceY) / h;
+    // The allowances are the host's window frame, in the display's pixels; the quotients are taken
+    // down, so that the window fits. At a scale of 1 they are the integer quotients.
+    const auto scale = static_cast<double> (hostScale);
+    const auto byWidth = static_cast<int> (std::floor (static_cast<double> (userArea->getWidth() - frameAllowanceX) / scale));
+    const auto byHeight = static_cast<int> (std::floor (static_cast<double> (w) * static_cast<double> (userArea->getHeight() - frameAllowanceY) / (static_cast<double> (h) * scale)));
     const auto fitting = std::min (byWidth, byHeight);
 
     if (fitting < minimumWidthFor (w))
@@ -123,7 +127,10 @@ int ProductEditor::getMaximumWidth() const
     if (display == nullptr)
         return maximumWidthForUserArea (nullptr, defaultWidth, defaultHeight);
 
-    return maximumWidthForUserArea (&display->userArea, defaultWidth, defaultHeight);
+    // The host's scale of the view, and any scale of the components around it: how many of the
+    // display's pixels one of the editor's takes.
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    return maximumWidthForUserArea (&display->userArea, defaultWidth, defaultHeight, scale > 0.0f ? scale : 1.0f);
 }
 
 int ProductEditor::clampWidth (int width) const
@@ -220,6 +227,15 @@ void ProductEditor::resized()
     // A host may give the window any size. The editor asks for the size it keeps once the host's
     // call has returned, as the host must hear of it through a resize of its own.
     triggerAsyncUpdate();
+}
+
+void ProductEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+
+    // Before the content is installed there are no limits to follow yet.
+    if (content != nullptr)
+        updateResizeLimits();
 }
 
 void ProductEditor::handleAsyncUpdate()

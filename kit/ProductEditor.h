@@ -16,7 +16,8 @@ namespace mw::ui
 /** The maker's editor frame, base of every product's plug-in editor.
 
     It hosts one fixed-size content component and scales it as a whole to the window width, so the
-    window resizes with a locked aspect ratio between 75 % and a limit set by the display. Every size
+    window resizes with a locked aspect ratio between 75 % and a limit set by the display (counted
+    in the display's pixels when a host scales the view for a HiDPI display). Every size
     the window settles at is a width within the limits and `heightForWidth` of it, the same whether
     the editor, its resizer corner or the host chose it; the VST3 view's size check answers a host
     with the size the editor will keep (the frame's constrainer gives it, see SizeConstrainer).
@@ -96,8 +97,10 @@ public:
     /** The width whose content height is nearest to this height, before any limits. */
     int widthForHeight (int height) const;
 
-    /** The largest width for a display's user area (the area without task bars), or for no display. */
-    static int maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int defaultWidth, int defaultHeight);
+    /** The largest width for a display's user area (the area without task bars), or for no display.
+        A host that scales the editor's view (the VST3 content scale) shows each of its pixels as
+        hostScale of the display's, so the window's share of the area is divided by it. */
+    static int maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int defaultWidth, int defaultHeight, float hostScale = 1.0f);
 
     /** Creates or removes the tooltip window to match the user's preference. */
     void updateTooltipWindow();
@@ -107,6 +110,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** A host's new scale of the editor's view: the size limits follow it, as the display then holds
+        fewer of the editor's pixels. */
+    void setScaleFactor (float newScale) override;
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
