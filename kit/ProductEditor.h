@@ -157,6 +157,11 @@ private:
     // The size the editor last kept: which sides a host's size changes are judged against it, and
     // a size too small for the editor goes back to it.
     juce::Rectangle<int> keptSize;
+    // The sizes a host gave, and the editor answered, for the side the editor did not let lead (the
+    // height while the width led, the width while the height led): the host repeating one of them
+    // is no drag of that side. Emptied when that side leads; a drag adds at most two entries per
+    // host size.
+    juce::SortedSet<int> heldWidths, heldHeights;
     juce::Component* optionsMenuAnchor = nullptr;
     std::shared_ptr<DefaultLookAndFeelScope> sharedDefaultLookAndFeel;
     MurkwellLookAndFeel ownLookAndFeel;

@@ -356,4 +356,100 @@ TEST_F (HostedEditorSizeOnDisplay, AHostThatAppliesSizesLaterKeepsTheWidthAcross
     ASSERT_NE (reopened, nullptr);
     EXPECT_EQ (reopened->getSize(), hostSize (1040, 426, 1.5f));
 }
+
+//==============================================================================
+// A host that never checks a size: its window manager drags the window's edge, and the host gives
+// the view its window's size whenever that differs from the view's (Ardour 7 on X11 does this).
+
+namespace
+{
+    struct EdgeDrag
+    {
+        const char* name;
+        HostScale hostScale;
+        int moves, stepX, stepY; // each move of the pointer adds this to the window's width and height
+        Size end; // the view's size at the end of the drag
+    };
+
+    std::ostream& operator<< (std::ostream& os, const EdgeDrag& d)
+    {
+        return os << d.name;
+    }
+
+    class HostedEditorEdgeDragOnDisplay : public HostedEditorSizeOnDisplay, public ::testing::WithParamInterface<EdgeDrag>
+    {
+    };
+
+    // Moves of 20 pixels from 100 %: the side edge to 1440 wide (426 x 1440 / 1040 = 589.8 high);
+    // under a scale of 1.5 from 1560 to 1860 wide, 1240 of the editor's pixels (507.9 high, 762 of
+    // the host's); the bottom edge to 826 high (1040 x 826 / 426 = 2016.5 wide, beyond the largest
+    // size).
+    const EdgeDrag edgeDrags[] {
+        { "SideEdge", { 1.0f, false }, 20, 20, 0, size (1440, 590) },
+        { "SideEdgeAtHostScale150", { 1.5f, true }, 15, 20, 0, size (1860, 762) },
+        { "BottomEdgeToTheLargestSize", { 1.0f, false }, 20, 0, 20, size (1560, 639) },
+    };
+} // namespace
+
+TEST_P (HostedEditorEdgeDragOnDisplay, EndsWhereTheEdgeWasDraggedWithoutGoingBack)
+{
+    const auto& drag = GetParam();
+
+    // The window manager holds the other side at its size when the drag began. The host applies the
+    // view's resize requests to its window later, and before that lays its window out once more at
+    // the size it had. The view follows the dragged side, the other following the ratio, and never
+    // goes back to a smaller size on the way.
+    auto view = openScaledViewOnScreen (drag.hostScale);
+    ASSERT_NE (view, nullptr);
+    const auto start = view->getSize();
+    ASSERT_EQ (start, hostSize (1040, 426, drag.hostScale.scale));
+    view->setResizesAppliedLater (true);
+
+    const auto layOut = [&view] (int milliseconds)
+    {
+        if (view->getSize() != view->getWindowSize())
+            view->onSize (view->getWindowSize());
+
+        EditorView::dispatchMessages (milliseconds);
+    };
+
+    const auto windowManagersSize = [&] (int move)
+    { return size (start.getWidth() + move * drag.stepX, start.getHeight() + move * drag.stepY); };
+
+    auto previous = start;
+    juce::Array<Size> wentBack;
+
+    for (int move = 1; move <= drag.moves; ++move)
+    {
+        view->setWindowSize (windowManagersSize (move));
+        layOut (stepMs);
+        layOut (stepMs);
+        view->applyResizeRequests();
+        layOut (stepMs);
+
+        const auto now = view->getSize();
+
+        if (now.getWidth() < previous.getWidth() || now.getHeight() < previous.getHeight())
+            wentBack.add (now);
+
+        previous = now;
+    }
+
+    // The window manager's last size as the pointer is let go, then the host's layouts settle.
+    view->setWindowSize (windowManagersSize (drag.moves));
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        layOut (settleMs);
+        view->applyResizeRequests();
+        EditorView::dispatchMessages (settleMs);
+    }
+
+    EXPECT_EQ (view->getSize(), drag.end);
+    EXPECT_EQ (view->getWindowSize(), drag.end);
+    EXPECT_TRUE (wentBack.isEmpty()) << wentBack.size() << " moves went back, the first to " << describe (wentBack.getFirst());
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, HostedEditorEdgeDragOnDisplay, ::testing::ValuesIn (edgeDrags), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 } // namespace qm::host::test

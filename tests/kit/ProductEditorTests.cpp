@@ -275,6 +275,34 @@ TEST_F (FrameSize, AHostSizeItDoesNotKeepIsBroughtBackAfterTheCall)
     }
 }
 
+TEST_F (FrameSize, ASideAHostHoldsIsNoDragOfIt)
+{
+    // A host that gives its window's size without asking the frame, while a window manager drags
+    // one edge and holds the other side at its size when the drag began: a size that repeats a side
+    // the frame answered otherwise is the host lagging behind the frame's answer, not a drag of
+    // that side.
+    TestEditor editor (processor);
+
+    struct Row
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+
+    for (const auto& row : { Row { 1300, 426, 1300, 532 }, // the side edge dragged
+                             Row { 1300, 426, 1300, 532 }, // the height it held: no drag of the bottom edge
+                             Row { 1400, 532, 1400, 573 }, // the host took the frame's height
+                             Row { 1400, 426, 1400, 573 },
+                             Row { 1400, 600, 1465, 600 }, // a new height: the bottom edge dragged (1464.8)
+                             Row { 1400, 620, 1514, 620 }, // the width it held: no drag of the side (1513.6)
+                             Row { 1500, 620, 1500, 614 } }) // a new width: the side dragged again
+    {
+        editor.setSize (row.width, row.height);
+        kittest::flushMessageLoop();
+        EXPECT_EQ (editor.getWidth(), row.expectedWidth) << row.width << " x " << row.height;
+        EXPECT_EQ (editor.getHeight(), row.expectedHeight) << row.width << " x " << row.height;
+    }
+}
+
 //==============================================================================
 namespace
 {

@@ -394,6 +394,11 @@ juce::Rectangle<int> EditorView::getWindowSize() const
     return parts->window.getLocalBounds();
 }
 
+void EditorView::setWindowSize (juce::Rectangle<int> size)
+{
+    parts->window.setSize (size.getWidth(), size.getHeight());
+}
+
 void EditorView::onSize (juce::Rectangle<int> size)
 {
     parts->applySize (size);

@@ -42,6 +42,9 @@ public:
     juce::Rectangle<int> checkSizeConstraint (juce::Rectangle<int> proposed) const;
     /** The size of the host's window that the view embeds in. */
     juce::Rectangle<int> getWindowSize() const;
+    /** The host's window takes a size of its own, as a window manager's drag gives it; the view is
+        not told until the host calls onSize. */
+    void setWindowSize (juce::Rectangle<int> size);
     /** Gives the view a size, as a DAW does after its window changed: the window first, then onSize. */
     void onSize (juce::Rectangle<int> size);
 
