@@ -5,6 +5,7 @@
 #include "Palette.h"
 
 #include <array>
+#include <cmath>
 
 namespace mw::ui
 {
@@ -100,13 +101,16 @@ bool ProductEditor::handleProductMenuItem (int)
 }
 
 //==============================================================================
-int ProductEditor::maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int w, int h)
+int ProductEditor::maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int w, int h, float hostScale)
 {
     if (userArea == nullptr)
         return largestWidthFor (w);
 
-    const auto byWidth = userArea->getWidth() - frameAllowanceX;
-    const auto byHeight = w * (userArea->getHeight() - frameAllowanceY) / h;
+    // The allowances are the host's window frame, in the display's pixels; the quotients are taken
+    // down, so that the window fits. At a scale of 1 they are the integer quotients.
+    const auto scale = static_cast<double> (hostScale);
+    const auto byWidth = static_cast<int> (std::floor (static_cast<double> (userArea->getWidth() - frameAllowanceX) / scale));
+    const auto byHeight = static_cast<int> (std::floor (static_cast<double> (w) * static_cast<double> (userArea->getHeight() - frameAllowanceY) / (static_cast<double> (h) * scale)));
     const auto fitting = std::min (byWidth, byHeight);
 
     if (fitting < minimumWidthFor (w))
@@ -123,7 +127,10 @@ int ProductEditor::getMaximumWidth() const
     if (display == nullptr)
         return maximumWidthForUserArea (nullptr, defaultWidth, defaultHeight);
 
-    return maximumWidthForUserArea (&display->userArea, defaultWidth, defaultHeight);
+    // The host's scale of the view, and any scale of the components around it: how many of the
+    // display's pixels one of the editor's takes.
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    return maximumWidthForUserArea (&display->userArea, defaultWidth, defaultHeight, scale > 0.0f ? scale : 1.0f);
 }
 
 int ProductEditor::clampWidth (int width) const
@@ -184,6 +191,9 @@ void ProductEditor::SizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
 
 void ProductEditor::setWindowScale (float scale)
 {
+    // A size the user chose: what a host held before is no longer a lag behind the editor.
+    heldWidths.clear();
+    heldHeights.clear();
     updateResizeLimits();
     const auto width = clampWidth (juce::roundToInt (static_cast<float> (defaultWidth) * scale));
     setSize (width, heightForWidth (width));
@@ -222,6 +232,15 @@ void ProductEditor::resized()
     triggerAsyncUpdate();
 }
 
+void ProductEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+
+    // Before the content is installed there are no limits to follow yet.
+    if (content != nullptr)
+        updateResizeLimits();
+}
+
 void ProductEditor::handleAsyncUpdate()
 {
     if (keepsSize (getBounds()))
@@ -247,9 +266,38 @@ juce::Rectangle<int> ProductEditor::sizeForHostSize (juce::Rectangle<int> size)
     if (tooSmall && ! keptSize.isEmpty())
         return keptSize;
 
-    // The sides the host's size changed count as the stretched ones, as in the VST3 size check.
+    // The sides the host's size changed count as the stretched ones, as in the VST3 size check,
+    // except a side where the host repeats a size that it gave, or the editor answered, there while
+    // the other side led. A window manager that drags one edge holds the other side at the size it
+    // had when the drag began, or at an answer of the editor's it took up on the way, and a host
+    // that gives the view its window's size unasked (Ardour 7 on X11) lays its window out at such
+    // a size again until it applies the editor's latest answer. Read as a drag of the held side,
+    // that would send the editor back to the width for an old height, and the host's late
+    // applications of those answers would make the window jump between sizes.
+    const auto widthMoved = size.getWidth() != keptSize.getWidth() && ! heldWidths.contains (size.getWidth());
+    const auto heightMoved = size.getHeight() != keptSize.getHeight() && ! heldHeights.contains (size.getHeight());
+
+    if (! widthMoved && ! heightMoved && ! keptSize.isEmpty())
+        return keptSize;
+
     auto fitted = size.withZeroOrigin();
-    sizeConstrainer.checkBounds (fitted, keptSize, {}, false, false, size.getHeight() != keptSize.getHeight(), size.getWidth() != keptSize.getWidth());
+    sizeConstrainer.checkBounds (fitted, keptSize, {}, false, false, heightMoved, widthMoved);
+
+    // The side that did not lead is held: the host's size there and the editor's answer, which a
+    // window manager may take up as the held size of a drag. A drag of the other side starts afresh.
+    if (heightMoved && ! widthMoved)
+    {
+        heldHeights.clear();
+        heldWidths.add (size.getWidth());
+        heldWidths.add (fitted.getWidth());
+    }
+    else
+    {
+        heldWidths.clear();
+        heldHeights.add (size.getHeight());
+        heldHeights.add (fitted.getHeight());
+    }
+
     return fitted;
 }
 

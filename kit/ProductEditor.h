@@ -16,7 +16,8 @@ namespace mw::ui
 /** The maker's editor frame, base of every product's plug-in editor.
 
     It hosts one fixed-size content component and scales it as a whole to the window width, so the
-    window resizes with a locked aspect ratio between 75 % and a limit set by the display. Every size
+    window resizes with a locked aspect ratio between 75 % and a limit set by the display (counted
+    in the display's pixels when a host scales the view for a HiDPI display). Every size
     the window settles at is a width within the limits and `heightForWidth` of it, the same whether
     the editor, its resizer corner or the host chose it; the VST3 view's size check answers a host
     with the size the editor will keep (the frame's constrainer gives it, see SizeConstrainer).
@@ -96,8 +97,10 @@ public:
     /** The width whose content height is nearest to this height, before any limits. */
     int widthForHeight (int height) const;
 
-    /** The largest width for a display's user area (the area without task bars), or for no display. */
-    static int maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int defaultWidth, int defaultHeight);
+    /** The largest width for a display's user area (the area without task bars), or for no display.
+        A host that scales the editor's view (the VST3 content scale) shows each of its pixels as
+        hostScale of the display's, so the window's share of the area is divided by it. */
+    static int maximumWidthForUserArea (const juce::Rectangle<int>* userArea, int defaultWidth, int defaultHeight, float hostScale = 1.0f);
 
     /** Creates or removes the tooltip window to match the user's preference. */
     void updateTooltipWindow();
@@ -107,6 +110,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** A host's new scale of the editor's view: the size limits follow it, as the display then holds
+        fewer of the editor's pixels. */
+    void setScaleFactor (float newScale) override;
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -151,6 +157,11 @@ private:
     // The size the editor last kept: which sides a host's size changes are judged against it, and
     // a size too small for the editor goes back to it.
     juce::Rectangle<int> keptSize;
+    // The sizes a host gave, and the editor answered, for the side the editor did not let lead (the
+    // height while the width led, the width while the height led): the host repeating one of them
+    // is no drag of that side. Emptied when that side leads; a drag adds at most two entries per
+    // host size.
+    juce::SortedSet<int> heldWidths, heldHeights;
     juce::Component* optionsMenuAnchor = nullptr;
     std::shared_ptr<DefaultLookAndFeelScope> sharedDefaultLookAndFeel;
     MurkwellLookAndFeel ownLookAndFeel;

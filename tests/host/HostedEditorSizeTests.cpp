@@ -1,10 +1,12 @@
 // The editor's size as a VST3 host negotiates it: the built bundle's editor opened through the
 // VST3 editor view in the orders DAWs use, a size check before each resize, a size given before
-// the window is on screen, a close and a reopen.
+// the window is on screen, a close and a reopen, and hosts that scale the view for a HiDPI display.
 #include "HostTestSupport.h"
 #include "host/EditorView.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace juce
 {
@@ -28,6 +30,33 @@ namespace
 
     // Long enough for the editor to answer a size it does not keep with a resize of its own.
     constexpr int settleMs = 200;
+    // Between the steps of a sweep: the message loop runs, so that a resize the editor asks for
+    // shows at the step that caused it (the sweep's end waits settleMs for any that came late).
+    constexpr int stepMs = 20;
+
+    /** An editor size in a host's pixels under the host's scale of the view: each side times the
+        scale, a partial pixel counted whole, as the view reports it. The tested scales are exact in
+        binary, so the products are too. */
+    Size hostSize (int width, int height, float scale)
+    {
+        return size (static_cast<int> (std::ceil (width * static_cast<double> (scale))),
+                     static_cast<int> (std::ceil (height * static_cast<double> (scale))));
+    }
+
+    /** The scales hosts use on HiDPI displays (125 % and 150 % are common on laptops), each told to
+        the view before it is embedded or once it is on screen, as DAWs do one or the other. */
+    struct HostScale
+    {
+        float scale;
+        bool beforeAttach;
+    };
+
+    const HostScale hostScales[] { { 1.0f, false }, { 1.25f, true }, { 1.5f, false }, { 1.75f, true }, { 2.0f, false } };
+
+    std::string describe (const HostScale& s)
+    {
+        return "host scale " + juce::String (s.scale).toStdString() + (s.beforeAttach ? " (before attach)" : " (on screen)");
+    }
 
     class HostedEditorSizeOnDisplay : public ::testing::Test
     {
@@ -70,12 +99,57 @@ namespace
             return view;
         }
 
+        /** Opens the editor's view on screen in a host that scales it. */
+        std::unique_ptr<EditorView> openScaledViewOnScreen (const HostScale& hostScale)
+        {
+            juce::String error;
+            auto view = EditorView::open (getModule(), *instance, error);
+            EXPECT_NE (view, nullptr) << error;
+
+            if (view == nullptr)
+                return view;
+
+            if (hostScale.beforeAttach)
+            {
+                EXPECT_TRUE (view->setContentScaleFactor (hostScale.scale));
+            }
+
+            EXPECT_TRUE (view->attach());
+            view->show();
+            EditorView::dispatchMessages (settleMs);
+
+            if (! hostScale.beforeAttach)
+            {
+                EXPECT_TRUE (view->setContentScaleFactor (hostScale.scale));
+                EditorView::dispatchMessages (settleMs);
+            }
+
+            return view;
+        }
+
         std::unique_ptr<juce::AudioPluginInstance> instance;
     };
 
     std::string describe (Size s)
     {
         return ::testing::PrintToString (s);
+    }
+
+    std::string describe (const juce::Array<Size>& sizes)
+    {
+        std::string text;
+
+        for (const auto& s : sizes)
+            text += (text.empty() ? "" : ", ") + describe (s);
+
+        return text;
+    }
+
+    /** The display the test windows open on. */
+    juce::Rectangle<int> userAreaOfTheDisplay()
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
     }
 } // namespace
 
@@ -156,4 +230,226 @@ TEST_F (HostedEditorSizeOnDisplay, AReopenedEditorComesBackAtTheSizeItWasShownAt
     ASSERT_NE (reopened, nullptr);
     EXPECT_EQ (reopened->getSize(), size (1300, 532));
 }
+//==============================================================================
+// A host that scales the view works in its own pixels: the editor's size times the scale.
+
+TEST_F (HostedEditorSizeOnDisplay, UnderEveryHostScaleTheCheckAnswersASizeTheViewKeeps)
+{
+    const auto userArea = userAreaOfTheDisplay();
+    ASSERT_FALSE (userArea.isEmpty());
+
+    for (const auto& hostScale : hostScales)
+    {
+        SCOPED_TRACE (describe (hostScale));
+        const auto scale = hostScale.scale;
+
+        instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        auto view = openScaledViewOnScreen (hostScale);
+        ASSERT_NE (view, nullptr);
+
+        // The smallest size is 75 %; the largest fits the display's user area less the host
+        // window's frame (16 pixels across, 48 down), however the host scales the view.
+        const auto smallest = view->checkSizeConstraint (size (1, 1));
+        const auto largest = view->checkSizeConstraint (size (5000, 3000));
+        EXPECT_EQ (smallest, hostSize (780, 320, scale));
+        EXPECT_LE (largest.getWidth(), userArea.getWidth() - 16) << describe (largest);
+        EXPECT_LE (largest.getHeight(), userArea.getHeight() - 48) << describe (largest);
+
+        // The view opens at 100 %, or at the largest size where the display does not hold that
+        // (at 200 % on a display 1920 pixels wide).
+        const auto full = hostSize (1040, 426, scale);
+        EXPECT_EQ (view->getSize(), full.getWidth() <= largest.getWidth() ? full : largest);
+
+        // A host's drag along the editor's ratio, each size checked and the answer applied: the
+        // answer follows the proposal (a host size maps to the largest editor size within it, so
+        // the answer lies less than a scaled pixel inside), the view keeps it (its size after
+        // onSize is the answer), it checks as itself (a host that checks its current size does
+        // not move it) and the view asks the host for nothing.
+        int rows = 0, failingRows = 0;
+
+        for (auto width = smallest.getWidth() - 23; width <= largest.getWidth() + 23; width += 23)
+        {
+            const auto proposed = size (width, juce::roundToInt (width * 426.0 / 1040.0));
+            const auto answer = view->checkSizeConstraint (proposed);
+
+            const auto follows = width < smallest.getWidth()  ? answer == smallest
+                                 : width > largest.getWidth() ? answer == largest
+                                                              : answer.getWidth() <= width && answer.getWidth() > width - std::ceil (scale);
+
+            view->clearResizeRequests();
+            view->onSize (answer);
+            const auto kept = view->getSize();
+            EditorView::dispatchMessages (stepMs);
+            const auto recheck = view->checkSizeConstraint (kept);
+            const auto requests = view->getResizeRequests();
+
+            ++rows;
+
+            if (! follows || kept != answer || recheck != kept || ! requests.isEmpty())
+            {
+                ++failingRows;
+                ADD_FAILURE() << "proposed " << describe (proposed) << ", answered " << describe (answer) << ", kept " << describe (kept)
+                              << ", which checks as " << describe (recheck)
+                              << (requests.isEmpty() ? std::string() : ", asked for " + describe (requests.getFirst()));
+            }
+        }
+
+        EXPECT_EQ (failingRows, 0) << failingRows << " of " << rows << " host sizes";
+
+        // Nothing more comes once the sweep has ended.
+        const auto last = view->getSize();
+        view->clearResizeRequests();
+        EditorView::dispatchMessages (settleMs);
+        EXPECT_TRUE (view->getResizeRequests().isEmpty()) << "asked for " << describe (view->getResizeRequests().getFirst());
+        EXPECT_EQ (view->getSize(), last);
+    }
+}
+
+TEST_F (HostedEditorSizeOnDisplay, AHostThatAppliesSizesLaterKeepsTheWidthAcrossScales)
+{
+    // A host that lays its window out some time after the view asked for a size, and on every
+    // layout checks the size its window has and applies the answer. The window moves between
+    // displays of different scales, each of which holds the editor at 100 %; the editor stays at
+    // 100 % (1040 pixels of its own, the "100 %" entry of its options menu ticked) and comes back
+    // at it.
+    auto view = openViewOnScreen();
+    ASSERT_NE (view, nullptr);
+    view->setResizesAppliedLater (true);
+
+    for (const auto scale : { 1.25f, 1.5f, 1.75f, 1.25f })
+    {
+        SCOPED_TRACE ("host scale " + juce::String (scale).toStdString());
+        view->clearResizeRequests();
+        ASSERT_TRUE (view->setContentScaleFactor (scale));
+
+        // Layout passes: the view's requests applied, then the window's size checked and the answer
+        // applied when it differs.
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            view->applyResizeRequests();
+            EditorView::dispatchMessages (stepMs);
+
+            const auto windowSize = view->getWindowSize();
+            const auto answer = view->checkSizeConstraint (windowSize);
+            EXPECT_EQ (answer, windowSize) << "pass " << pass;
+
+            if (answer != windowSize)
+                view->onSize (answer);
+
+            EditorView::dispatchMessages (stepMs);
+        }
+
+        view->applyResizeRequests();
+        EditorView::dispatchMessages (settleMs);
+        view->applyResizeRequests();
+
+        const auto expected = hostSize (1040, 426, scale);
+        EXPECT_EQ (view->getWindowSize(), expected);
+        EXPECT_EQ (view->getSize(), expected);
+        // The view asked once, for its size under the new scale.
+        EXPECT_EQ (describe (view->getResizeRequests()), describe (expected));
+    }
+
+    view.reset();
+    auto reopened = openScaledViewOnScreen ({ 1.5f, true });
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->getSize(), hostSize (1040, 426, 1.5f));
+}
+
+//==============================================================================
+// A host that never checks a size: its window manager drags the window's edge, and the host gives
+// the view its window's size whenever that differs from the view's (Ardour 7 on X11 does this).
+
+namespace
+{
+    struct EdgeDrag
+    {
+        const char* name;
+        HostScale hostScale;
+        int moves, stepX, stepY; // each move of the pointer adds this to the window's width and height
+        Size end; // the view's size at the end of the drag
+    };
+
+    std::ostream& operator<< (std::ostream& os, const EdgeDrag& d)
+    {
+        return os << d.name;
+    }
+
+    class HostedEditorEdgeDragOnDisplay : public HostedEditorSizeOnDisplay, public ::testing::WithParamInterface<EdgeDrag>
+    {
+    };
+
+    // Moves of 20 pixels from 100 %: the side edge to 1440 wide (426 x 1440 / 1040 = 589.8 high);
+    // under a scale of 1.5 from 1560 to 1860 wide, 1240 of the editor's pixels (507.9 high, 762 of
+    // the host's); the bottom edge to 826 high (1040 x 826 / 426 = 2016.5 wide, beyond the largest
+    // size).
+    const EdgeDrag edgeDrags[] {
+        { "SideEdge", { 1.0f, false }, 20, 20, 0, size (1440, 590) },
+        { "SideEdgeAtHostScale150", { 1.5f, true }, 15, 20, 0, size (1860, 762) },
+        { "BottomEdgeToTheLargestSize", { 1.0f, false }, 20, 0, 20, size (1560, 639) },
+    };
+} // namespace
+
+TEST_P (HostedEditorEdgeDragOnDisplay, EndsWhereTheEdgeWasDraggedWithoutGoingBack)
+{
+    const auto& drag = GetParam();
+
+    // The window manager holds the other side at its size when the drag began. The host applies the
+    // view's resize requests to its window later, and before that lays its window out once more at
+    // the size it had. The view follows the dragged side, the other following the ratio, and never
+    // goes back to a smaller size on the way.
+    auto view = openScaledViewOnScreen (drag.hostScale);
+    ASSERT_NE (view, nullptr);
+    const auto start = view->getSize();
+    ASSERT_EQ (start, hostSize (1040, 426, drag.hostScale.scale));
+    view->setResizesAppliedLater (true);
+
+    const auto layOut = [&view] (int milliseconds)
+    {
+        if (view->getSize() != view->getWindowSize())
+            view->onSize (view->getWindowSize());
+
+        EditorView::dispatchMessages (milliseconds);
+    };
+
+    const auto windowManagersSize = [&] (int move)
+    { return size (start.getWidth() + move * drag.stepX, start.getHeight() + move * drag.stepY); };
+
+    auto previous = start;
+    juce::Array<Size> wentBack;
+
+    for (int move = 1; move <= drag.moves; ++move)
+    {
+        view->setWindowSize (windowManagersSize (move));
+        layOut (stepMs);
+        layOut (stepMs);
+        view->applyResizeRequests();
+        layOut (stepMs);
+
+        const auto now = view->getSize();
+
+        if (now.getWidth() < previous.getWidth() || now.getHeight() < previous.getHeight())
+            wentBack.add (now);
+
+        previous = now;
+    }
+
+    // The window manager's last size as the pointer is let go, then the host's layouts settle.
+    view->setWindowSize (windowManagersSize (drag.moves));
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        layOut (settleMs);
+        view->applyResizeRequests();
+        EditorView::dispatchMessages (settleMs);
+    }
+
+    EXPECT_EQ (view->getSize(), drag.end);
+    EXPECT_EQ (view->getWindowSize(), drag.end);
+    EXPECT_TRUE (wentBack.isEmpty()) << wentBack.size() << " moves went back, the first to " << describe (wentBack.getFirst());
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, HostedEditorEdgeDragOnDisplay, ::testing::ValuesIn (edgeDrags), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 } // namespace qm::host::test

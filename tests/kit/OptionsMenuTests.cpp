@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using kittest::TestEditor;
 using mw::ui::ProductEditor;
 
@@ -137,6 +139,41 @@ TEST_F (OptionsMenu, SizesBeyondTheDisplayAreDisabled)
         EXPECT_EQ (findItem (menu, id)->enabled, target <= maximum) << id;
 
     EXPECT_TRUE (findItem (menu, 5699)->enabled);
+}
+
+TEST_F (OptionsMenu, UnderAHostScaleTheWindowSizesFitTheDisplay)
+{
+    // A host that scales the editor's view (the VST3 content scale of a HiDPI display) shows each of
+    // the editor's pixels as that many of the display's. The sizes the menu offers, the largest the
+    // editor takes and "Fit to screen" are then those whose window fits across the display's user
+    // area less the host window's frame (16 pixels).
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (display == nullptr)
+        GTEST_SKIP() << "no display";
+
+    const auto area = display->userArea;
+
+    for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        editor.setScaleFactor (scale);
+        const auto fitsAcross = [&] (int width)
+        { return std::ceil (static_cast<double> (width) * scale) <= area.getWidth() - 16; };
+
+        const auto menu = editor.buildOptionsMenu();
+        const std::pair<int, int> targets[] { { 5600, 780 }, { 5601, 1040 }, { 5602, 1300 }, { 5603, 1560 } };
+
+        for (const auto& [id, target] : targets)
+            EXPECT_EQ (findItem (menu, id)->enabled, fitsAcross (target)) << scale << " " << id;
+
+        editor.handleOptionsMenuResult (ProductEditor::fitToScreenId);
+        const auto width = editor.getWidth();
+        EXPECT_EQ (editor.getConstrainer()->getMaximumWidth(), width) << scale;
+        // The largest width of 75 % to 150 % that fits, or 75 % on a display too small for it.
+        EXPECT_TRUE (fitsAcross (width) || width == 780) << scale << ": " << width;
+        EXPECT_TRUE (width == 1560 || ! fitsAcross (width + 1)) << scale << ": " << width;
+        EXPECT_LE (std::ceil (editor.getHeight() * static_cast<double> (scale)), area.getHeight()) << scale;
+    }
 }
 
 TEST_F (OptionsMenu, TicksTooltipsByThePreference)

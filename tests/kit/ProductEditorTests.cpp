@@ -42,6 +42,7 @@ struct UserAreaCase
     const char* name;
     int width, height; // 0 by 0: no display
     int expected;
+    float hostScale = 1.0f; // a host's scale of the editor's view (a HiDPI display)
 };
 
 std::ostream& operator<< (std::ostream& os, const UserAreaCase& c)
@@ -67,6 +68,16 @@ const UserAreaCase userAreaCases[] = {
     { "Short", 2560, 600, 1347 },
     // Too small for 75 %: the minimum wins.
     { "Tiny", 640, 480, 780 },
+    // A host's scale takes the area in the editor's pixels; the frame allowances stay the display's.
+    // min (1904 / 1.5 = 1269.3, 1040 * 1032 / (426 * 1.5) = 1679.6).
+    { "FullHdAt150", 1920, 1080, 1269, 1.5f },
+    // min (1350 / 1.25 = 1080, 1040 * 672 / (426 * 1.25) = 1312.5).
+    { "LaptopAt125", 1366, 720, 1080, 1.25f },
+    // 1904 / 2 = 952: 100 % no longer fits.
+    { "FullHdAt200", 1920, 1080, 952, 2.0f },
+    // 1040 * 552 / (426 * 1.75) = 770.1: the minimum wins.
+    { "ShortAt175", 2560, 600, 780, 1.75f },
+    { "NoDisplayAt150", 0, 0, 1560, 1.5f },
 };
 } // namespace
 
@@ -75,7 +86,7 @@ TEST_P (FrameMaximumWidth, FollowsTheUserArea)
     const auto& c = GetParam();
     const juce::Rectangle<int> area (0, 0, c.width, c.height);
 
-    EXPECT_EQ (ProductEditor::maximumWidthForUserArea (c.width == 0 ? nullptr : &area, 1040, 426), c.expected);
+    EXPECT_EQ (ProductEditor::maximumWidthForUserArea (c.width == 0 ? nullptr : &area, 1040, 426, c.hostScale), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, FrameMaximumWidth, ::testing::ValuesIn (userAreaCases), [] (const auto& testCase)
@@ -261,6 +272,34 @@ TEST_F (FrameSize, AHostSizeItDoesNotKeepIsBroughtBackAfterTheCall)
         EXPECT_EQ (editor.getWidth(), row.expectedWidth) << row.width << " x " << row.height;
         EXPECT_EQ (editor.getHeight(), row.expectedHeight) << row.width << " x " << row.height;
         EXPECT_EQ (processor.lastEditorWidth, 1040) << row.width << " x " << row.height;
+    }
+}
+
+TEST_F (FrameSize, ASideAHostHoldsIsNoDragOfIt)
+{
+    // A host that gives its window's size without asking the frame, while a window manager drags
+    // one edge and holds the other side at its size when the drag began: a size that repeats a side
+    // the frame answered otherwise is the host lagging behind the frame's answer, not a drag of
+    // that side.
+    TestEditor editor (processor);
+
+    struct Row
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+
+    for (const auto& row : { Row { 1300, 426, 1300, 532 }, // the side edge dragged
+                             Row { 1300, 426, 1300, 532 }, // the height it held: no drag of the bottom edge
+                             Row { 1400, 532, 1400, 573 }, // the host took the frame's height
+                             Row { 1400, 426, 1400, 573 },
+                             Row { 1400, 600, 1465, 600 }, // a new height: the bottom edge dragged (1464.8)
+                             Row { 1400, 620, 1514, 620 }, // the width it held: no drag of the side (1513.6)
+                             Row { 1500, 620, 1500, 614 } }) // a new width: the side dragged again
+    {
+        editor.setSize (row.width, row.height);
+        kittest::flushMessageLoop();
+        EXPECT_EQ (editor.getWidth(), row.expectedWidth) << row.width << " x " << row.height;
+        EXPECT_EQ (editor.getHeight(), row.expectedHeight) << row.width << " x " << row.height;
     }
 }
 

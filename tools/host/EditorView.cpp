@@ -3,6 +3,7 @@
 #include "Vst3Interfaces.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace qm::host
@@ -228,11 +229,20 @@ struct EditorView::Parts : public HostOwned<IPlugFrame>
         const auto size = toRectangle (*newSize);
         resizeRequests.add (size);
 
-        // A DAW resizes its window and then confirms the size to the view.
+        if (resizesAppliedLater)
+            pendingResizes.add (size);
+        else
+            applySize (size);
+
+        return kResultTrue;
+    }
+
+    /** A DAW resizes its window and then confirms the size to the view. */
+    void applySize (juce::Rectangle<int> size)
+    {
         window.setSize (size.getWidth(), size.getHeight());
         auto confirmed = toViewRect (size);
         view->onSize (&confirmed);
-        return kResultTrue;
     }
 
     tresult PLUGIN_API queryInterface (const TUID queryIid, void** obj) override
@@ -261,6 +271,8 @@ struct EditorView::Parts : public HostOwned<IPlugFrame>
     RunLoop runLoop;
     HostWindow window;
     juce::Array<juce::Rectangle<int>> resizeRequests;
+    bool resizesAppliedLater = false;
+    juce::Array<juce::Rectangle<int>> pendingResizes;
 };
 
 //==============================================================================
@@ -377,11 +389,45 @@ juce::Rectangle<int> EditorView::checkSizeConstraint (juce::Rectangle<int> propo
     return toRectangle (size);
 }
 
-void EditorView::onSize (juce::Rectangle<int> size)
+juce::Rectangle<int> EditorView::getWindowSize() const
+{
+    return parts->window.getLocalBounds();
+}
+
+void EditorView::setWindowSize (juce::Rectangle<int> size)
 {
     parts->window.setSize (size.getWidth(), size.getHeight());
-    auto rect = toViewRect (size);
-    parts->view->onSize (&rect);
+}
+
+void EditorView::onSize (juce::Rectangle<int> size)
+{
+    parts->applySize (size);
+}
+
+bool EditorView::setContentScaleFactor (float scale)
+{
+    auto* scaleSupport = queryFrom<IPlugViewContentScaleSupport> (parts->view);
+
+    if (scaleSupport == nullptr)
+        return false;
+
+    const auto result = scaleSupport->setContentScaleFactor (scale);
+    scaleSupport->release();
+    return result == kResultTrue;
+}
+
+void EditorView::setResizesAppliedLater (bool later)
+{
+    parts->resizesAppliedLater = later;
+}
+
+void EditorView::applyResizeRequests()
+{
+    // Applying a size can make the plug-in ask for another, which waits for the next call.
+    const auto pending = std::exchange (parts->pendingResizes, {});
+
+    for (const auto& size : pending)
+        parts->applySize (size);
 }
 
 const juce::Array<juce::Rectangle<int>>& EditorView::getResizeRequests() const noexcept

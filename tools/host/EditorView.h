@@ -13,7 +13,10 @@ namespace qm::host
     The host's side is what a DAW gives a view on Linux: a top-level window on the X display for the
     view to embed in, and the frame the view talks back to, with the host's run loop that carries the
     plug-in's messages and timers. The frame honours every resize the plug-in asks for as DAWs do
-    (the window takes the size, then the view hears it through onSize) and keeps a list of them.
+    (the window takes the size, then the view hears it through onSize), at once inside the request
+    or, like a host that lays its window out later, when the test applies them; it keeps a list of
+    them. Sizes are the host's pixels: a host that scales the view (a HiDPI display) tells it the
+    scale, and the view's sizes are the editor's times that scale.
 
     The view gets its own edit controller, connected to the instance's component, so it edits the
     instance that the host already made. Message thread only; needs an X display.
@@ -37,12 +40,30 @@ public:
     juce::Rectangle<int> getSize() const;
     bool canResize() const;
     juce::Rectangle<int> checkSizeConstraint (juce::Rectangle<int> proposed) const;
+    /** The size of the host's window that the view embeds in. */
+    juce::Rectangle<int> getWindowSize() const;
+    /** The host's window takes a size of its own, as a window manager's drag gives it; the view is
+        not told until the host calls onSize. */
+    void setWindowSize (juce::Rectangle<int> size);
     /** Gives the view a size, as a DAW does after its window changed: the window first, then onSize. */
     void onSize (juce::Rectangle<int> size);
+
+    /** Tells the view the host's scale of its content (IPlugViewContentScaleSupport), as a DAW does
+        for a display scaled by that much, before or after attach; false when the view does not take
+        it. */
+    bool setContentScaleFactor (float scale);
 
     /** The sizes the plug-in asked the host for since the view opened or the list was cleared. */
     const juce::Array<juce::Rectangle<int>>& getResizeRequests() const noexcept;
     void clearResizeRequests();
+
+    /** False (the default): the host applies each resize the plug-in asks for inside the request.
+        True: it applies them when applyResizeRequests is called, as a host that lays out its window
+        later does. */
+    void setResizesAppliedLater (bool later);
+    /** Applies the resize requests not applied yet, in order: for each, the window takes the size,
+        then the view hears it through onSize. */
+    void applyResizeRequests();
 
     /** Runs the host's message loop, which carries the plug-in's messages and timers. */
     static void dispatchMessages (int milliseconds);
