@@ -16,8 +16,9 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace testsupport
 {
 /** Dispatches messages until the condition holds or the time runs out; returns the condition's last
-    value. */
-inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+    value. The default bound only ends a wait for something that never comes: a sanitizer build
+    with a test per core can take seconds before the X server maps a window. */
+inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
 
