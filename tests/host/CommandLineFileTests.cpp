@@ -16,27 +16,6 @@ namespace
 {
     const juce::String bundlePath { QUILLMONT_VST3_BUNDLE };
 
-    void expectOneLineError (const ProcessOutput& result, const juce::String& expectedText)
-    {
-        EXPECT_EQ (result.exitCode, 1) << result.text;
-        EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
-        EXPECT_TRUE (result.text.contains (expectedText)) << result.text;
-        EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
-                                                                 << result.text;
-    }
-
-    /** The names in a folder, hidden ones included (a temporary file is one), sorted and joined. */
-    juce::String namesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names.joinIntoString (", ");
-    }
-
     //==============================================================================
     /** 16-bit stereo frames as the framework writes them, in a WAV or AIFF file. */
     juce::MemoryBlock encodeAudio (juce::AudioFormat& format, int frames)

@@ -29,15 +29,6 @@ namespace
 {
     const juce::String bundlePath { QUILLMONT_VST3_BUNDLE };
 
-    void expectOneLineError (const ProcessOutput& result, const juce::String& expectedText)
-    {
-        EXPECT_EQ (result.exitCode, 1) << result.text;
-        EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
-        EXPECT_TRUE (result.text.contains (expectedText)) << result.text;
-        EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
-                                                                 << result.text;
-    }
-
     /** Runs quillhost with at most this much address space, where the build allows a limit. The
         quillhost of a sanitizer build runs without one. */
     ProcessOutput runQuillhostWithAddressSpace (juce::int64 megabytes, const juce::StringArray& arguments, Stream stream)

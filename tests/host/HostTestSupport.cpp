@@ -131,6 +131,26 @@ ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream)
     return runProcess (commandLine, stream);
 }
 
+void expectOneLineError (const ProcessOutput& result, const juce::String& expectedText)
+{
+    EXPECT_EQ (result.exitCode, 1) << result.text;
+    EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
+    EXPECT_TRUE (result.text.contains (expectedText)) << result.text;
+    EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
+                                                             << result.text;
+}
+
+juce::String namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names.joinIntoString (", ");
+}
+
 ScratchFolder::ScratchFolder() :
     // A unique name: test processes run in parallel.
     folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillhost-test-" + juce::Uuid().toString()))

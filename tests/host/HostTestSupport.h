@@ -47,6 +47,12 @@ ProcessOutput runProcess (const juce::StringArray& commandLine, Stream stream);
 /** Runs the built quillhost executable with the given arguments (bounded by a timeout). */
 ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream);
 
+/** Expects what a failed command prints: exit code 1 and one line "quillhost: ..." holding the text. */
+void expectOneLineError (const ProcessOutput& result, const juce::String& expectedText);
+
+/** The names in a folder, hidden ones included (a temporary file is one), sorted and joined. */
+juce::String namesIn (const juce::File& folder);
+
 /** A folder for the files of one test, removed with the object. */
 struct ScratchFolder
 {

@@ -222,18 +222,6 @@ namespace
         int descriptor;
     };
 
-    /** The names in a folder, hidden ones included (a temporary file is one), sorted and joined. */
-    juce::String namesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names.joinIntoString (", ");
-    }
-
     void expectOneLine (const juce::String& text)
     {
         EXPECT_TRUE (text.startsWith ("quillhost: ")) << text;
