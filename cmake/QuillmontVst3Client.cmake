@@ -20,18 +20,25 @@
 # getSizeToContainChild gives back to the editor size it came from.
 #
 # The client is compiled from a copy of JUCE's wrapper made at configure time, with the blocks below
-# replaced; configuring fails when a block is not found exactly where JUCE 7.0.5 has it.
+# replaced. The replacements are written against one file: JUCE 7.0.5's wrapper as Debian ships it
+# (juce-modules-source 7.0.5+ds-1). Configuring fails unless the wrapper is that file byte for byte,
+# as a line changed inside a replaced block would otherwise be dropped without a word, and a block's
+# first line moved into another function would be patched there.
 
 get_target_property(quillmont_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
 set(quillmont_vst3_client_dir "${quillmont_juce_modules}/juce_audio_plugin_client")
 set(quillmont_vst3_wrapper "${quillmont_vst3_client_dir}/VST3/juce_VST3_Wrapper.cpp")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${quillmont_vst3_wrapper}")
 
+include("${CMAKE_CURRENT_LIST_DIR}/QuillmontVst3WrapperCheck.cmake")
+quillmont_check_vst3_wrapper("${quillmont_vst3_wrapper}")
+
 file(READ "${quillmont_vst3_wrapper}" quillmont_wrapper_source)
 
 # Replaces, in the wrapper's text, the block from `start` (which must occur exactly once) to the end
 # of the first `end` after it with `replacement`; an empty `end` makes the block `start` alone.
-# `what` names the block in the error that stops the configure.
+# `what` names the block in the error that stops the configure. With the wrapper's checksum checked
+# above, these errors can only come from an edit of the blocks here.
 function(quillmont_replace_block start end replacement what)
     string(FIND "${quillmont_wrapper_source}" "${start}" first)
     string(FIND "${quillmont_wrapper_source}" "${start}" last REVERSE)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace mw::ui
 {
@@ -78,14 +79,16 @@ void ProductEditor::setContent (std::unique_ptr<juce::Component> newContent, juc
     addAndMakeVisible (*content);
     setScopeFeeds (true);
 
-    const auto storedWidth = host.lastEditorWidth;
+    // The stored width is the user's: the display's limit applies to the window, not to it, so that
+    // the editor comes back at it on a display that holds it. Only the limits that no display
+    // changes bound what is stored.
+    host.lastEditorWidth = juce::jlimit (minimumWidthFor (defaultWidth), largestWidthFor (defaultWidth), host.lastEditorWidth);
 
     setResizable (true, true);
     updateResizeLimits();
 
-    const auto width = clampWidth (storedWidth);
+    const auto width = clampWidth (host.lastEditorWidth);
     setSize (width, heightForWidth (width));
-    host.lastEditorWidth = width;
 
     updateTooltipWindow();
     startTimer (refreshIntervalMs);
@@ -223,7 +226,10 @@ void ProductEditor::resized()
     if (keepsSize (getBounds()))
     {
         keptSize = getLocalBounds();
-        rememberShownWidth();
+
+        if (! followingScaleChange)
+            rememberShownWidth();
+
         return;
     }
 
@@ -237,12 +243,35 @@ void ProductEditor::setScaleFactor (float newScale)
     juce::AudioProcessorEditor::setScaleFactor (newScale);
 
     // Before the content is installed there are no limits to follow yet.
-    if (content != nullptr)
-        updateResizeLimits();
+    if (content == nullptr)
+        return;
+
+    // The width a new scale leaves the window at is the scale's doing, not the user's: the VST3
+    // view gives the editor back its size from before the scale right after this call. Once that
+    // has happened, the editor takes the user's width within the new limits: clamped where the
+    // display holds less of it, back in full where it holds more again.
+    followingScaleChange = true;
+    updateResizeLimits();
+    triggerAsyncUpdate();
 }
 
 void ProductEditor::handleAsyncUpdate()
 {
+    if (std::exchange (followingScaleChange, false))
+    {
+        const auto width = clampWidth (host.lastEditorWidth);
+
+        if (getWidth() != width || getHeight() != heightForWidth (width))
+        {
+            // A size the editor chose: what a host held before no longer lags behind it.
+            heldWidths.clear();
+            heldHeights.clear();
+            setSize (width, heightForWidth (width));
+        }
+
+        return;
+    }
+
     if (keepsSize (getBounds()))
         return;
 
@@ -303,7 +332,9 @@ juce::Rectangle<int> ProductEditor::sizeForHostSize (juce::Rectangle<int> size)
 
 void ProductEditor::rememberShownWidth()
 {
-    if (content != nullptr && isShowing() && keepsSize (getBounds()))
+    // A width the limits forced (the user's width clamped to a display that holds less of it) is
+    // the one the editor shows for the width remembered: remembering it would lose the user's.
+    if (content != nullptr && isShowing() && keepsSize (getBounds()) && getWidth() != clampWidth (host.lastEditorWidth))
         host.lastEditorWidth = getWidth();
 }
 

@@ -24,7 +24,9 @@ namespace mw::ui
     The width is remembered in the processor's `ProductHost`, so a reopened editor comes back at the
     same size: a width the user chose, or one the editor showed at. A host's size before the window
     is on screen is not remembered, and a size too small for the editor in both directions (a
-    window's first layout) is no size anyone chose: the editor goes back to the size it had.
+    window's first layout) is no size anyone chose: the editor goes back to the size it had. Nor is
+    a width the limits forced: under a host scale or on a display that holds less, the editor shows
+    the remembered width clamped, and returns to it in full when the limits allow it again.
     It owns the options menu, the about panel and the tooltip window (present exactly while the
     user's preference asks for tooltips), turns Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y into undo and redo,
     and every 33 ms asks the product to refresh its displays from the processor.
@@ -148,7 +150,8 @@ private:
     bool keepsSize (juce::Rectangle<int> size) const;
     /** The size the editor takes for a size a host gave it that it does not keep. */
     juce::Rectangle<int> sizeForHostSize (juce::Rectangle<int> size);
-    /** Remembers the width in the host while the editor is on screen at a size it keeps. */
+    /** Remembers the width in the host while the editor is on screen at a size it keeps, unless it
+        is the remembered width clamped to the limits. */
     void rememberShownWidth();
 
     ProductHost& host;
@@ -162,6 +165,9 @@ private:
     // is no drag of that side. Emptied when that side leads; a drag adds at most two entries per
     // host size.
     juce::SortedSet<int> heldWidths, heldHeights;
+    // From a new host scale until the editor has taken the remembered width under it: the sizes
+    // the editor passes through meanwhile are not remembered.
+    bool followingScaleChange = false;
     juce::Component* optionsMenuAnchor = nullptr;
     std::shared_ptr<DefaultLookAndFeelScope> sharedDefaultLookAndFeel;
     MurkwellLookAndFeel ownLookAndFeel;

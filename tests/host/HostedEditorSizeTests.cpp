@@ -2,11 +2,13 @@
 // VST3 editor view in the orders DAWs use, a size check before each resize, a size given before
 // the window is on screen, a close and a reopen, and hosts that scale the view for a HiDPI display.
 #include "HostTestSupport.h"
+#include "MessageLoop.h"
 #include "host/EditorView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace juce
 {
@@ -28,11 +30,22 @@ namespace
         return { 0, 0, width, height };
     }
 
-    // Long enough for the editor to answer a size it does not keep with a resize of its own.
+    // Long enough for the editor to answer a size it does not keep with a resize of its own: where
+    // a test must see that nothing comes, and for a window to come on screen.
     constexpr int settleMs = 200;
     // Between the steps of a sweep: the message loop runs, so that a resize the editor asks for
     // shows at the step that caused it (the sweep's end waits settleMs for any that came late).
     constexpr int stepMs = 20;
+
+    /** Runs the host's message loop until the editor sits at a size it keeps, that is until it
+        answered a size it does not keep with one of its own (a size it keeps checks as itself);
+        false when that never came. The answer is posted to the editor's message queue, which a
+        loaded machine can serve late. */
+    bool waitUntilTheEditorKeepsItsSize (const EditorView& view)
+    {
+        return testsupport::runMessageLoopUntil ([&view]
+                                                 { return view.checkSizeConstraint (view.getSize()) == view.getSize(); });
+    }
 
     /** An editor size in a host's pixels under the host's scale of the view: each side times the
         scale, a partial pixel counted whole, as the view reports it. The tested scales are exact in
@@ -328,7 +341,7 @@ TEST_F (HostedEditorSizeOnDisplay, AHostThatAppliesSizesLaterKeepsTheWidthAcross
         for (int pass = 0; pass < 4; ++pass)
         {
             view->applyResizeRequests();
-            EditorView::dispatchMessages (stepMs);
+            EXPECT_TRUE (waitUntilTheEditorKeepsItsSize (*view)) << "pass " << pass;
 
             const auto windowSize = view->getWindowSize();
             const auto answer = view->checkSizeConstraint (windowSize);
@@ -337,7 +350,7 @@ TEST_F (HostedEditorSizeOnDisplay, AHostThatAppliesSizesLaterKeepsTheWidthAcross
             if (answer != windowSize)
                 view->onSize (answer);
 
-            EditorView::dispatchMessages (stepMs);
+            EXPECT_TRUE (waitUntilTheEditorKeepsItsSize (*view)) << "pass " << pass;
         }
 
         view->applyResizeRequests();
@@ -405,12 +418,14 @@ TEST_P (HostedEditorEdgeDragOnDisplay, EndsWhereTheEdgeWasDraggedWithoutGoingBac
     ASSERT_EQ (start, hostSize (1040, 426, drag.hostScale.scale));
     view->setResizesAppliedLater (true);
 
-    const auto layOut = [&view] (int milliseconds)
+    // One layout of the host's window: the view hears the window's size when it differs, and the
+    // editor's answer (a size of its own, asked for) is awaited.
+    const auto layOut = [&view]
     {
         if (view->getSize() != view->getWindowSize())
             view->onSize (view->getWindowSize());
 
-        EditorView::dispatchMessages (milliseconds);
+        EXPECT_TRUE (waitUntilTheEditorKeepsItsSize (*view)) << "the editor did not answer " << describe (view->getWindowSize());
     };
 
     const auto windowManagersSize = [&] (int move)
@@ -422,10 +437,10 @@ TEST_P (HostedEditorEdgeDragOnDisplay, EndsWhereTheEdgeWasDraggedWithoutGoingBac
     for (int move = 1; move <= drag.moves; ++move)
     {
         view->setWindowSize (windowManagersSize (move));
-        layOut (stepMs);
-        layOut (stepMs);
+        layOut();
+        layOut();
         view->applyResizeRequests();
-        layOut (stepMs);
+        layOut();
 
         const auto now = view->getSize();
 
@@ -440,9 +455,9 @@ TEST_P (HostedEditorEdgeDragOnDisplay, EndsWhereTheEdgeWasDraggedWithoutGoingBac
 
     for (int pass = 0; pass < 3; ++pass)
     {
-        layOut (settleMs);
+        layOut();
         view->applyResizeRequests();
-        EditorView::dispatchMessages (settleMs);
+        EXPECT_TRUE (waitUntilTheEditorKeepsItsSize (*view));
     }
 
     EXPECT_EQ (view->getSize(), drag.end);
@@ -451,5 +466,137 @@ TEST_P (HostedEditorEdgeDragOnDisplay, EndsWhereTheEdgeWasDraggedWithoutGoingBac
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, HostedEditorEdgeDragOnDisplay, ::testing::ValuesIn (edgeDrags), [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+} // namespace qm::host::test
+
+//==============================================================================
+// A width a host's scale forced. Under a larger scale (the window moved to a HiDPI display) the
+// display holds fewer of the editor's pixels, and the window is clamped to what fits; the width the
+// user chose stays theirs: back under a scale that holds it, the editor returns to it, and a
+// reopened editor opens at it. A width the user chooses under the large scale is theirs as before.
+
+namespace qm::host::test
+{
+namespace
+{
+    struct ScaleRoundTrip
+    {
+        const char* name;
+        int userWidth; // chosen through the size check at scale 1
+        float scale; // the scale the window passes through
+        std::optional<int> chosenUnderScale; // a width the user drags to under that scale
+        bool sizesAppliedLater; // the host lays its window out after the view's requests
+        bool closedUnderScale; // closed under the scale, reopened at scale 1
+        int widthUnderScale, widthBack; // the editor's width under the scale, then back at 1 and reopened
+    };
+
+    std::ostream& operator<< (std::ostream& os, const ScaleRoundTrip& r)
+    {
+        return os << r.name;
+    }
+
+    // On the 1920 x 1080 test display the largest width is 1904 / 2 = 952 at 200 % and
+    // 1904 / 1.5 = 1269 at 150 % (the host window's frame takes 16 pixels across).
+    const ScaleRoundTrip scaleRoundTrips[] {
+        { "Width1040Through200", 1040, 2.0f, std::nullopt, false, false, 952, 1040 },
+        { "Width1300Through200", 1300, 2.0f, std::nullopt, false, false, 952, 1300 },
+        { "Width1300Through150", 1300, 1.5f, std::nullopt, false, false, 1269, 1300 },
+        { "Width1040FitsUnder150", 1040, 1.5f, std::nullopt, false, false, 1040, 1040 },
+        { "Width1300ClosedUnder200", 1300, 2.0f, std::nullopt, false, true, 952, 1300 },
+        { "Width1300Through200HostAppliesLater", 1300, 2.0f, std::nullopt, true, false, 952, 1300 },
+        { "Width1300Through150HostAppliesLater", 1300, 1.5f, std::nullopt, true, false, 1269, 1300 },
+        { "DraggedTo900Under200", 1300, 2.0f, 900, false, false, 900, 900 },
+        { "DraggedTo900Under200ClosedThere", 1300, 2.0f, 900, false, true, 900, 900 },
+    };
+
+    class HostedEditorScaleRoundTripOnDisplay : public HostedEditorSizeOnDisplay, public ::testing::WithParamInterface<ScaleRoundTrip>
+    {
+    };
+
+    int heightFor (int width)
+    {
+        return juce::roundToInt (426.0f * static_cast<float> (width) / 1040.0f);
+    }
+} // namespace
+
+TEST_P (HostedEditorScaleRoundTripOnDisplay, AWidthTheScaleForcedIsNotTheUsers)
+{
+    const auto& trip = GetParam();
+
+    if (userAreaOfTheDisplay() != juce::Rectangle<int> (0, 0, 1920, 1080))
+        GTEST_SKIP() << "the widths are those of the 1920 x 1080 display that scripts/test.sh provides";
+
+    auto view = openViewOnScreen();
+    ASSERT_NE (view, nullptr);
+    view->onSize (view->checkSizeConstraint (size (trip.userWidth, heightFor (trip.userWidth))));
+    ASSERT_TRUE (waitUntilTheEditorKeepsItsSize (*view));
+    ASSERT_EQ (view->getSize(), size (trip.userWidth, heightFor (trip.userWidth)));
+    view->setResizesAppliedLater (trip.sizesAppliedLater);
+
+    // The host's side of a new size: a host that lays its window out later applies the view's
+    // requests, then gives the view its window's size when that differs (as Ardour 7 does). The
+    // view ends at the expected size in both, its window too.
+    const auto layOut = [&view, &trip]
+    {
+        if (! trip.sizesAppliedLater)
+            return;
+
+        view->applyResizeRequests();
+
+        if (view->getSize() != view->getWindowSize())
+            view->onSize (view->getWindowSize());
+    };
+
+    const auto settlesAt = [&view, &layOut] (Size expected)
+    {
+        const auto settled = [&]
+        {
+            layOut();
+            return view->getSize() == expected && view->getWindowSize() == expected;
+        };
+
+        return testsupport::runMessageLoopUntil (settled);
+    };
+
+    const auto under = hostSize (trip.widthUnderScale, heightFor (trip.widthUnderScale), trip.scale);
+    ASSERT_TRUE (view->setContentScaleFactor (trip.scale));
+
+    if (trip.chosenUnderScale.has_value())
+    {
+        // First the user's width, clamped where the display holds less; then the user's drag.
+        const auto largest = view->checkSizeConstraint (size (5000, 3000));
+        const auto user = hostSize (trip.userWidth, heightFor (trip.userWidth), trip.scale);
+        ASSERT_TRUE (settlesAt (largest.getWidth() < user.getWidth() ? largest : user));
+        view->onSize (view->checkSizeConstraint (under));
+    }
+
+    EXPECT_TRUE (settlesAt (under)) << "under the scale: " << describe (view->getSize()) << " in a window of " << describe (view->getWindowSize())
+                                    << ", expected " << describe (under);
+
+    const auto back = size (trip.widthBack, heightFor (trip.widthBack));
+
+    if (trip.closedUnderScale)
+    {
+        view.reset();
+    }
+    else
+    {
+        ASSERT_TRUE (view->setContentScaleFactor (1.0f));
+        EXPECT_TRUE (settlesAt (back)) << "back at scale 1: " << describe (view->getSize()) << ", expected " << describe (back);
+
+        // Nothing more comes once it is back.
+        view->clearResizeRequests();
+        EditorView::dispatchMessages (settleMs);
+        view->applyResizeRequests();
+        EXPECT_EQ (view->getSize(), back);
+        view.reset();
+    }
+
+    auto reopened = openViewOnScreen();
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->getSize(), back) << "reopened";
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, HostedEditorScaleRoundTripOnDisplay, ::testing::ValuesIn (scaleRoundTrips), [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
 } // namespace qm::host::test

@@ -303,6 +303,50 @@ TEST_F (FrameSize, ASideAHostHoldsIsNoDragOfIt)
     }
 }
 
+TEST_F (FrameSize, UnderAHostScaleAWidthTheDisplayForcedIsNotRemembered)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (display == nullptr || display->userArea != juce::Rectangle<int> (0, 0, 1920, 1080))
+        GTEST_SKIP() << "the widths are those of the 1920 x 1080 display that scripts/test.sh provides";
+
+    // A host's scale of 2 leaves room for 952 of the editor's pixels on that display. The window
+    // shows the user's width clamped to that, and the user's width comes back with scale 1; a menu
+    // size chosen under the scale is the user's.
+    struct Row
+    {
+        int userWidth;
+        float menuScaleUnderTheHostScale; // 0: none chosen
+        int widthUnder, widthBack;
+    };
+
+    for (const auto& row : { Row { 1300, 0.0f, 952, 1300 },
+                             Row { 1040, 0.0f, 952, 1040 },
+                             Row { 900, 0.0f, 900, 900 },
+                             Row { 1300, 10.0f, 952, 952 }, // "Fit to screen"
+                             Row { 1300, 0.75f, 780, 780 } })
+    {
+        const auto name = juce::String (row.userWidth) + " with menu scale " + juce::String (row.menuScaleUnderTheHostScale);
+        processor.lastEditorWidth = row.userWidth;
+        TestEditor editor (processor);
+
+        editor.setScaleFactor (2.0f);
+        kittest::flushMessageLoop();
+
+        if (row.menuScaleUnderTheHostScale > 0.0f)
+            editor.setWindowScale (row.menuScaleUnderTheHostScale);
+
+        EXPECT_EQ (editor.getWidth(), row.widthUnder) << name;
+        EXPECT_EQ (editor.getHeight(), editor.heightForWidth (row.widthUnder)) << name;
+
+        editor.setScaleFactor (1.0f);
+        kittest::flushMessageLoop();
+        EXPECT_EQ (editor.getWidth(), row.widthBack) << name;
+        EXPECT_EQ (editor.getHeight(), editor.heightForWidth (row.widthBack)) << name;
+        EXPECT_EQ (processor.lastEditorWidth, row.widthBack) << name;
+    }
+}
+
 //==============================================================================
 namespace
 {
