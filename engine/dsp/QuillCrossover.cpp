@@ -628,12 +628,12 @@ int QuillCrossover::useTimeSlice()
     return waitingMs;
 }
 
-void QuillCrossover::designRestoredFrequencies (float f1, float f2, float f3, Takeover takeover)
+void QuillCrossover::designRestoredFrequencies (float f1, float f2, float f3)
 {
     const juce::ScopedLock designScope (designLock);
 
     if (prepared)
-        designIntoSpareBank (clampSplits (f1, f2, f3), takeover == Takeover::atOnce);
+        designIntoSpareBank (clampSplits (f1, f2, f3), true);
 }
 
 void QuillCrossover::designCurrentFrequencies()
@@ -644,7 +644,7 @@ void QuillCrossover::designCurrentFrequencies()
         designIntoSpareBank ({ splitHz[0], splitHz[1], splitHz[2] }, false);
 }
 
-void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool atOnce)
+void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool restored)
 {
     // Takes a waiting design back before the audio thread starts on it. One that the audio thread
     // has started on is taken over within the block it is running, which never waits for anything.
@@ -682,10 +682,10 @@ void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool atOnc
             designedHz[i].store (hz[i]);
     }
 
-    // A waiting design keeps its way of being taken over unless this one asks for at once: nothing
-    // took it over, so the next block is as early as it was for the waiting one, and a restored
-    // state that the render's first automation replaces still starts with its own filters.
-    takeOverAtOnce.store (atOnce || (waiting && takeOverAtOnce.load()));
+    // A waiting design passes on its way of being taken over: nothing took it over, so the next
+    // block is as early as it was for the waiting one, and a restored state that the render's first
+    // automation replaces still starts with its own filters.
+    takeOverAtOnce.store (restored || (waiting && takeOverAtOnce.load()));
     spareBank.store (sparePending);
 }
 

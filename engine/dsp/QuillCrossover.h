@@ -31,9 +31,10 @@ class CrossoverDesignThread;
     process-wide CrossoverDesignThread into a spare coefficient bank and crossfaded in over one
     block by the audio thread, which never waits for the design thread while the host runs in real
     time. A restored state brings its own design (designRestoredFrequencies), which the next block
-    takes over at once while nothing has come out of the filters yet, and crossfades to like any
-    other once audio has run; an offline render designs what it needs before it goes on
-    (designCurrentFrequencies), so that it never runs ahead of the design thread.
+    takes over at once while nothing has come out of the filters since they were last cleared,
+    and crossfades to like any other once a block has run; an offline render designs what it
+    needs before it goes on (designCurrentFrequencies), so that it never runs ahead of the design
+    thread.
 
     prepare, the constructor, the destructor and designRestoredFrequencies run on the message
     thread; process, setFrequencies, setLinearPhase, reset and designCurrentFrequencies on the audio
@@ -114,27 +115,17 @@ public:
         linear-phase mode any number of samples per call gives the same output. */
     void process (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
 
-    /** How the audio thread takes over a restored state's design. */
-    enum class Takeover
-    {
-        /** Without the crossfade, for a state restored before any audio: the state starts with its
-            own filters, as after prepare. Only the first linear-phase block since the signal memory
-            was last cleared (prepare, reset, a mode switch) takes a design over at once; a later
-            one crossfades, so a restore that races the first blocks never cuts into audio that may
-            have been heard. */
-        atOnce,
-        /** Over one block, like a frequency change: audio has run. */
-        crossfade
-    };
-
     /** For a restored state: designs the linear-phase filters for these frequencies (clamped and
         ordered as setFrequencies does) on the calling thread, unless the active or the waiting
         design already has them, and hands them to the audio thread, whose next linear-phase block
-        takes them over as asked. A design still waiting for takeover is replaced; one that was to
-        be taken over at once still is, since no block has taken anything over since it came. Does
-        nothing before prepare. Any thread but the audio thread; allocates, and may wait for the
-        design thread and for a block in progress. */
-    void designRestoredFrequencies (float f1, float f2, float f3, Takeover takeover);
+        takes them over. That block alone decides how: at once, without the crossfade, if it is the
+        first since the signal memory was last cleared (prepare, reset, a mode switch), since
+        nothing has come out of the filters then and the state starts with its own filters, as after
+        prepare; otherwise over one block, like a frequency change, since the output may have been
+        heard. So a restore that races the first blocks never cuts into audio. A design still
+        waiting for takeover is replaced. Does nothing before prepare. Any thread but the audio
+        thread; allocates, and may wait for the design thread and for a block in progress. */
+    void designRestoredFrequencies (float f1, float f2, float f3);
 
     /** For an offline render: designs the frequencies last given to setFrequencies on the calling
         thread unless the active or the waiting design already has them; the next linear-phase
@@ -259,10 +250,10 @@ private:
         ascending. */
     SplitFrequencies clampSplits (float f1, float f2, float f3) const noexcept;
     /** Designs into the spare bank on a thread other than the design thread, under designLock,
-        unless the newest design already has these frequencies; atOnce marks the design for a
-        takeover without crossfade, and a waiting design that this one replaces passes its own mark
-        on. */
-    void designIntoSpareBank (const SplitFrequencies& hz, bool atOnce);
+        unless the newest design already has these frequencies; restored marks a restored state's
+        design, which may be taken over at once, and a waiting design that this one replaces passes
+        its own mark on. */
+    void designIntoSpareBank (const SplitFrequencies& hz, bool restored);
 
     void designLinearPhase (int bank, float f1, float f2, float f3);
     void processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
@@ -319,8 +310,9 @@ private:
 
     std::atomic<int> activeBank { 0 };
     std::atomic<int> spareBank { spareFree };
-    /** The waiting design replaces the active one at once instead of crossfading, unless a block
-        has run since the signal memory was last cleared: written before the spare bank becomes
+    /** The waiting design is a restored state's, or replaced one before any block took that over:
+        it replaces the active one at once instead of crossfading, unless a linear-phase block has
+        run since the signal memory was last cleared. Written before the spare bank becomes
         pending. */
     std::atomic<bool> takeOverAtOnce { false };
     std::atomic<float> requestedHz[numSplits];

@@ -303,12 +303,10 @@ TEST (ThreadedLinearPhaseCrossover, LaterChangeIsDesignedAfterTakeover)
 
 //==============================================================================
 // A restored state's design, made on the restoring thread: whatever design waited before, the first
-// block completed after the restore takes the restored filters over. Before anything came out of
-// the filters (after prepare or a reset) and when asked to, it takes them over at once, so that the
-// crossover sounds exactly like one prepared with them (an FIR's output depends only on its input and
-// its taps); otherwise it crossfades over that block, as for any frequency change.
-using Takeover = QuillCrossover::Takeover;
-
+// block completed after the restore takes the restored filters over. If nothing came out of the
+// filters since they were last cleared (after prepare or a reset), it takes them over at once, so
+// that the crossover sounds exactly like one prepared with them (an FIR's output depends only on
+// its input and its taps); otherwise it crossfades over that block, as for any frequency change.
 enum class History
 {
     /** Prepared, nothing processed. */
@@ -322,8 +320,8 @@ enum class History
 struct WaitingDesign
 {
     std::array<float, 3> hz;
-    /** Made by a restore that asked for a takeover at once (or by the design thread). */
-    bool atOnce;
+    /** Made by a restore, else by the design thread. */
+    bool restored;
 };
 
 struct RestoreCase
@@ -331,7 +329,6 @@ struct RestoreCase
     const char* name;
     /** A design waiting for takeover when the restore comes, if any. */
     std::optional<WaitingDesign> waiting;
-    Takeover takeover;
     History history;
     bool expectAtOnce;
 };
@@ -382,15 +379,15 @@ TEST_P (RestoredDesign, IsTakenOverByTheNextBlockAtOnceOnlyBeforeAnyOutput)
     {
         const auto& hz = c.waiting->hz;
 
-        if (c.waiting->atOnce)
-            crossover.designRestoredFrequencies (hz[0], hz[1], hz[2], Takeover::atOnce);
+        if (c.waiting->restored)
+            crossover.designRestoredFrequencies (hz[0], hz[1], hz[2]);
         else
             Access::designSpareBank (crossover, hz[0], hz[1], hz[2]);
 
         ASSERT_TRUE (Access::bankPending (crossover));
     }
 
-    crossover.designRestoredFrequencies (restored[0], restored[1], restored[2], c.takeover);
+    crossover.designRestoredFrequencies (restored[0], restored[1], restored[2]);
     EXPECT_TRUE (Access::bankPending (crossover));
     EXPECT_EQ (Access::designedHz (crossover), restored);
     EXPECT_EQ (Access::activeBank (crossover), 0);
@@ -441,17 +438,14 @@ TEST_P (RestoredDesign, IsTakenOverByTheNextBlockAtOnceOnlyBeforeAnyOutput)
 INSTANTIATE_TEST_SUITE_P (
     Crossover,
     RestoredDesign,
-    ::testing::Values (RestoreCase { "AtOnceAfterPrepare", std::nullopt, Takeover::atOnce, History::prepared, true },
-                       RestoreCase { "AtOnceAfterReset", std::nullopt, Takeover::atOnce, History::reset, true },
-                       RestoreCase { "AtOnceReplacesAWaitingDesign", WaitingDesign { triple (250, 800, 4000), false }, Takeover::atOnce, History::prepared, true },
-                       RestoreCase { "AtOnceOverAWaitingDesignOfTheSameFrequencies", WaitingDesign { triple (300, 1500, 6500), false }, Takeover::atOnce, History::prepared, true },
-                       RestoreCase { "CrossfadeReplacesAWaitingAtOnceDesign", WaitingDesign { triple (250, 800, 4000), true }, Takeover::crossfade, History::reset, true },
-                       RestoreCase { "CrossfadeAfterPrepare", std::nullopt, Takeover::crossfade, History::prepared, false },
-                       RestoreCase { "CrossfadeWhilePlaying", std::nullopt, Takeover::crossfade, History::playing, false },
-                       RestoreCase { "CrossfadeReplacesAWaitingDesignWhilePlaying", WaitingDesign { triple (250, 800, 4000), false }, Takeover::crossfade, History::playing, false },
-                       // A restore that found no audio processed, while blocks ran before its design.
-                       RestoreCase { "AtOnceAskedOnceBlocksHaveRun", std::nullopt, Takeover::atOnce, History::playing, false },
-                       RestoreCase { "AtOnceOverAWaitingAtOnceDesignOnceBlocksHaveRun", WaitingDesign { triple (250, 800, 4000), true }, Takeover::atOnce, History::playing, false }),
+    ::testing::Values (RestoreCase { "AtOnceAfterPrepare", std::nullopt, History::prepared, true },
+                       RestoreCase { "AtOnceAfterReset", std::nullopt, History::reset, true },
+                       RestoreCase { "AtOnceReplacesAWaitingDesign", WaitingDesign { triple (250, 800, 4000), false }, History::prepared, true },
+                       RestoreCase { "AtOnceOverAWaitingDesignOfTheSameFrequencies", WaitingDesign { triple (300, 1500, 6500), false }, History::prepared, true },
+                       RestoreCase { "AtOnceReplacesAWaitingRestoredDesign", WaitingDesign { triple (250, 800, 4000), true }, History::reset, true },
+                       RestoreCase { "CrossfadeWhilePlaying", std::nullopt, History::playing, false },
+                       RestoreCase { "CrossfadeReplacesAWaitingDesignWhilePlaying", WaitingDesign { triple (250, 800, 4000), false }, History::playing, false },
+                       RestoreCase { "CrossfadeReplacesAWaitingRestoredDesignWhilePlaying", WaitingDesign { triple (250, 800, 4000), true }, History::playing, false }),
     [] (const auto& caseInfo)
     { return std::string (caseInfo.param.name); });
 
@@ -489,7 +483,7 @@ TEST (ThreadedRestoredDesign, RestoresDuringTakeoversLeaveTheLastDesign)
     for (int restore = 0; restore < numRestores; ++restore)
     {
         const auto& hz = frequencySets[static_cast<size_t> (restore % 2)];
-        crossover.designRestoredFrequencies (hz[0], hz[1], hz[2], restore % 3 == 0 ? Takeover::atOnce : Takeover::crossfade);
+        crossover.designRestoredFrequencies (hz[0], hz[1], hz[2]);
     }
 
     restoring.store (false);
@@ -530,7 +524,7 @@ TEST (ThreadedRestoredDesign, RestoresDuringTakeoversLeaveTheLastDesign)
 TEST (RestoredDesign, IsMadeOnlyWhenItChangesSomething)
 {
     QuillCrossover unprepared;
-    unprepared.designRestoredFrequencies (300, 1500, 6500, Takeover::atOnce);
+    unprepared.designRestoredFrequencies (300, 1500, 6500);
     EXPECT_EQ (Access::designedHz (unprepared), triple (-1, -1, -1)) << "prepare designs for itself";
     EXPECT_FALSE (Access::bankPending (unprepared));
 
@@ -538,12 +532,12 @@ TEST (RestoredDesign, IsMadeOnlyWhenItChangesSomething)
     crossover.prepare (48000.0, 300, 1500, 6500);
     Access::unregister (crossover);
 
-    crossover.designRestoredFrequencies (300, 1500, 6500, Takeover::atOnce);
+    crossover.designRestoredFrequencies (300, 1500, 6500);
     EXPECT_FALSE (Access::bankPending (crossover)) << "the active filters are the restored ones";
 
     // Frequencies out of range are designed as setFrequencies keeps them, so the poll that follows
     // the restore finds them designed.
-    crossover.designRestoredFrequencies (5, 30000, 20, Takeover::atOnce);
+    crossover.designRestoredFrequencies (5, 30000, 20);
     crossover.setFrequencies (5, 30000, 20);
     EXPECT_EQ (Access::designedHz (crossover), Access::splitHz (crossover));
     EXPECT_EQ (Access::designedHz (crossover), triple (10, 23520, 23520));
@@ -569,7 +563,7 @@ TEST (OfflineDesign, DesignsTheCurrentFrequenciesForACrossfade)
     EXPECT_EQ (Access::designedHz (crossover), triple (300, 1000, 5000));
 
     // A restored state's design of the frequencies the render asks for keeps its takeover at once.
-    crossover.designRestoredFrequencies (400, 1000, 5000, Takeover::atOnce);
+    crossover.designRestoredFrequencies (400, 1000, 5000);
     crossover.setFrequencies (400, 1000, 5000);
     crossover.designCurrentFrequencies();
     EXPECT_TRUE (Access::bankPending (crossover));

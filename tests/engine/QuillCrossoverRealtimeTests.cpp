@@ -79,7 +79,7 @@ TEST_P (CrossoverAllocations, AudioThreadCallsAllocateNothing)
         << "takeover";
     EXPECT_FALSE (Access::bankPending (crossover));
 
-    crossover.designRestoredFrequencies (300, 1200, 7000, QuillCrossover::Takeover::crossfade);
+    crossover.designRestoredFrequencies (300, 1200, 7000);
     EXPECT_EQ (allocationsDuring ([&]
                                   { crossover.process (input, bands.data(), 2048); }),
                0)
@@ -87,7 +87,7 @@ TEST_P (CrossoverAllocations, AudioThreadCallsAllocateNothing)
     EXPECT_FALSE (Access::bankPending (crossover));
 
     crossover.reset();
-    crossover.designRestoredFrequencies (250, 1000, 6000, QuillCrossover::Takeover::atOnce);
+    crossover.designRestoredFrequencies (250, 1000, 6000);
     EXPECT_EQ (allocationsDuring ([&]
                                   { crossover.process (input, bands.data(), 2048); }),
                0)
