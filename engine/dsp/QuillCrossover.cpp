@@ -231,6 +231,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     for (int i = 0; i < numSplits; ++i)
         designedHz[i].store (splitHz[i]);
 
+    requestReplacedByRestore = noRequest;
     designLinearPhase (0, splitHz[0], splitHz[1], splitHz[2]);
     activeBank.store (0);
     takeOverAtOnce.store (false);
@@ -610,6 +611,10 @@ int QuillCrossover::useTimeSlice()
     if (requestSeq.load() != sequence)
         return writingMs;
 
+    // A restored state's design replaced this request: it stays until a newer one comes.
+    if (sequence == requestReplacedByRestore)
+        return idleMs;
+
     bool unchanged = true;
 
     for (int i = 0; i < numSplits; ++i)
@@ -628,19 +633,36 @@ int QuillCrossover::useTimeSlice()
     return waitingMs;
 }
 
-void QuillCrossover::designRestoredFrequencies (float f1, float f2, float f3)
+void QuillCrossover::designRestoredFrequencies (const std::atomic<float>& f1, const std::atomic<float>& f2, const std::atomic<float>& f3)
 {
     const juce::ScopedLock designScope (designLock);
 
-    if (prepared)
-        designIntoSpareBank (clampSplits (f1, f2, f3), true);
+    if (! prepared)
+        return;
+
+    // The request last published, then the values: every request up to it was made from values
+    // read before these, so none is newer than this design. One being written now was read before
+    // it began, and counts once it is complete; the audio thread never waits while writing it.
+    auto sequence = requestSeq.load();
+
+    while ((sequence & 1) != 0)
+    {
+        juce::Thread::yield();
+        sequence = requestSeq.load();
+    }
+
+    const auto hz = clampSplits (f1.load(), f2.load(), f3.load());
+    requestReplacedByRestore = sequence;
+    designIntoSpareBank (hz, true);
 }
 
 void QuillCrossover::designCurrentFrequencies()
 {
     const juce::ScopedLock designScope (designLock);
 
-    if (prepared)
+    // The current request is the one this thread published last; a restored state's design that
+    // replaced it is newer and stays.
+    if (prepared && requestSeq.load() != requestReplacedByRestore)
         designIntoSpareBank ({ splitHz[0], splitHz[1], splitHz[2] }, false);
 }
 

@@ -138,10 +138,12 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
     // out of its filters since they were last cleared (a project opened after the host prepared:
     // the state starts with its own filters, as if it had been restored before preparation), else
     // over the crossfade of any frequency change (a user preset, an undo, an A/B compare while
-    // playing).
-    crossover.designRestoredFrequencies (rawValues[static_cast<size_t> (qm::crossoverFirstIndex)]->load(),
-                                         rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 1)]->load(),
-                                         rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 2)]->load());
+    // playing). It reads the parameters itself, after noting the frequencies that the audio thread
+    // last handed it: those are no newer than the restored ones, so the design thread does not
+    // design them after the restore when the block that took it over polled before it.
+    crossover.designRestoredFrequencies (*rawValues[static_cast<size_t> (qm::crossoverFirstIndex)],
+                                         *rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 1)],
+                                         *rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 2)]);
 
     // Before any audio since the host prepared or reset the processor, the restored quality modes
     // take effect at once with the next block (see processBlock); the host learns their latency
