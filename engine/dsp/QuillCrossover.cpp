@@ -231,6 +231,7 @@ void QuillCrossover::prepare (double newSampleRate, float f1, float f2, float f3
     for (int i = 0; i < numSplits; ++i)
         designedHz[i].store (splitHz[i]);
 
+    requestReplacedByRestore = noRequest;
     designLinearPhase (0, splitHz[0], splitHz[1], splitHz[2]);
     activeBank.store (0);
     takeOverAtOnce.store (false);
@@ -610,6 +611,10 @@ int QuillCrossover::useTimeSlice()
     if (requestSeq.load() != sequence)
         return writingMs;
 
+    // A restored state's design replaced this request: it stays until a newer one comes.
+    if (sequence == requestReplacedByRestore)
+        return idleMs;
+
     bool unchanged = true;
 
     for (int i = 0; i < numSplits; ++i)
@@ -628,23 +633,40 @@ int QuillCrossover::useTimeSlice()
     return waitingMs;
 }
 
-void QuillCrossover::designRestoredFrequencies (float f1, float f2, float f3, Takeover takeover)
+void QuillCrossover::designRestoredFrequencies (const std::atomic<float>& f1, const std::atomic<float>& f2, const std::atomic<float>& f3)
 {
     const juce::ScopedLock designScope (designLock);
 
-    if (prepared)
-        designIntoSpareBank (clampSplits (f1, f2, f3), takeover == Takeover::atOnce);
+    if (! prepared)
+        return;
+
+    // The request last published, then the values: every request up to it was made from values
+    // read before these, so none is newer than this design. One being written now was read before
+    // it began, and counts once it is complete; the audio thread never waits while writing it.
+    auto sequence = requestSeq.load();
+
+    while ((sequence & 1) != 0)
+    {
+        juce::Thread::yield();
+        sequence = requestSeq.load();
+    }
+
+    const auto hz = clampSplits (f1.load(), f2.load(), f3.load());
+    requestReplacedByRestore = sequence;
+    designIntoSpareBank (hz, true);
 }
 
 void QuillCrossover::designCurrentFrequencies()
 {
     const juce::ScopedLock designScope (designLock);
 
-    if (prepared)
+    // The current request is the one this thread published last; a restored state's design that
+    // replaced it is newer and stays.
+    if (prepared && requestSeq.load() != requestReplacedByRestore)
         designIntoSpareBank ({ splitHz[0], splitHz[1], splitHz[2] }, false);
 }
 
-void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool atOnce)
+void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool restored)
 {
     // Takes a waiting design back before the audio thread starts on it. One that the audio thread
     // has started on is taken over within the block it is running, which never waits for anything.
@@ -682,10 +704,10 @@ void QuillCrossover::designIntoSpareBank (const SplitFrequencies& hz, bool atOnc
             designedHz[i].store (hz[i]);
     }
 
-    // A waiting design keeps its way of being taken over unless this one asks for at once: nothing
-    // took it over, so the next block is as early as it was for the waiting one, and a restored
-    // state that the render's first automation replaces still starts with its own filters.
-    takeOverAtOnce.store (atOnce || (waiting && takeOverAtOnce.load()));
+    // A waiting design passes on its way of being taken over: nothing took it over, so the next
+    // block is as early as it was for the waiting one, and a restored state that the render's first
+    // automation replaces still starts with its own filters.
+    takeOverAtOnce.store (restored || (waiting && takeOverAtOnce.load()));
     spareBank.store (sparePending);
 }
 

@@ -31,9 +31,10 @@ class CrossoverDesignThread;
     process-wide CrossoverDesignThread into a spare coefficient bank and crossfaded in over one
     block by the audio thread, which never waits for the design thread while the host runs in real
     time. A restored state brings its own design (designRestoredFrequencies), which the next block
-    takes over at once while nothing has come out of the filters yet, and crossfades to like any
-    other once audio has run; an offline render designs what it needs before it goes on
-    (designCurrentFrequencies), so that it never runs ahead of the design thread.
+    takes over at once while nothing has come out of the filters since they were last cleared,
+    and crossfades to like any other once a block has run; an offline render designs what it
+    needs before it goes on (designCurrentFrequencies), so that it never runs ahead of the design
+    thread.
 
     prepare, the constructor, the destructor and designRestoredFrequencies run on the message
     thread; process, setFrequencies, setLinearPhase, reset and designCurrentFrequencies on the audio
@@ -114,32 +115,35 @@ public:
         linear-phase mode any number of samples per call gives the same output. */
     void process (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
 
-    /** How the audio thread takes over a restored state's design. */
-    enum class Takeover
-    {
-        /** Without the crossfade, for a state restored before any audio: the state starts with its
-            own filters, as after prepare. Only the first linear-phase block since the signal memory
-            was last cleared (prepare, reset, a mode switch) takes a design over at once; a later
-            one crossfades, so a restore that races the first blocks never cuts into audio that may
-            have been heard. */
-        atOnce,
-        /** Over one block, like a frequency change: audio has run. */
-        crossfade
-    };
+    /** For a restored state: designs the linear-phase filters for the frequencies that the host's
+        state put into these parameter values (clamped and ordered as setFrequencies does) on the
+        calling thread, unless the active or the waiting design already has them, and hands them to
+        the audio thread, whose next linear-phase block takes them over. That block alone decides
+        how: at once, without the crossfade, if it is the first since the signal memory was last
+        cleared (prepare, reset, a mode switch), since nothing has come out of the filters then and
+        the state starts with its own filters, as after prepare; otherwise over one block, like a
+        frequency change, since the output may have been heard. So a restore that races the first
+        blocks never cuts into audio. A design still waiting for takeover is replaced.
 
-    /** For a restored state: designs the linear-phase filters for these frequencies (clamped and
-        ordered as setFrequencies does) on the calling thread, unless the active or the waiting
-        design already has them, and hands them to the audio thread, whose next linear-phase block
-        takes them over as asked. A design still waiting for takeover is replaced; one that was to
-        be taken over at once still is, since no block has taken anything over since it came. Does
-        nothing before prepare. Any thread but the audio thread; allocates, and may wait for the
-        design thread and for a block in progress. */
-    void designRestoredFrequencies (float f1, float f2, float f3, Takeover takeover);
+        Every request that setFrequencies published before this call is older than the restored
+        frequencies: neither the design thread nor designCurrentFrequencies designs it after this
+        design, which stays until the audio thread publishes a newer change (automation after the
+        restore). The parameter values are read here, after the last request has been noted, so
+        that a change published meanwhile is in this design or counts as newer. The one case left:
+        a poll that read a changed frequency before the host wrote its state, and publishes it only
+        after this call noted the last request, counts as newer; the audio thread would have to
+        stall inside its poll for that whole time, and its next poll publishes the restored
+        frequencies again.
+
+        Does nothing before prepare. Any thread but the audio thread; allocates, and may wait for
+        the design thread and for a block or a publication in progress. */
+    void designRestoredFrequencies (const std::atomic<float>& f1, const std::atomic<float>& f2, const std::atomic<float>& f3);
 
     /** For an offline render: designs the frequencies last given to setFrequencies on the calling
-        thread unless the active or the waiting design already has them; the next linear-phase
-        block crossfades to them as to any change. Audio thread, and only while the host does not
-        render in real time: it allocates and may wait for the design thread. */
+        thread unless the active or the waiting design already has them, or a restored state's
+        design replaced them; the next linear-phase block crossfades to them as to any change.
+        Audio thread, and only while the host does not render in real time: it allocates and may
+        wait for the design thread. */
     void designCurrentFrequencies();
 
     /** Called on the design thread: designs a published frequency change into the spare bank.
@@ -259,10 +263,10 @@ private:
         ascending. */
     SplitFrequencies clampSplits (float f1, float f2, float f3) const noexcept;
     /** Designs into the spare bank on a thread other than the design thread, under designLock,
-        unless the newest design already has these frequencies; atOnce marks the design for a
-        takeover without crossfade, and a waiting design that this one replaces passes its own mark
-        on. */
-    void designIntoSpareBank (const SplitFrequencies& hz, bool atOnce);
+        unless the newest design already has these frequencies; restored marks a restored state's
+        design, which may be taken over at once, and a waiting design that this one replaces passes
+        its own mark on. */
+    void designIntoSpareBank (const SplitFrequencies& hz, bool restored);
 
     void designLinearPhase (int bank, float f1, float f2, float f3);
     void processLinearPhase (const float* const* input, juce::AudioBuffer<float>* bands, int numSamples);
@@ -319,16 +323,24 @@ private:
 
     std::atomic<int> activeBank { 0 };
     std::atomic<int> spareBank { spareFree };
-    /** The waiting design replaces the active one at once instead of crossfading, unless a block
-        has run since the signal memory was last cleared: written before the spare bank becomes
+    /** The waiting design is a restored state's, or replaced one before any block took that over:
+        it replaces the active one at once instead of crossfading, unless a linear-phase block has
+        run since the signal memory was last cleared. Written before the spare bank becomes
         pending. */
     std::atomic<bool> takeOverAtOnce { false };
     std::atomic<float> requestedHz[numSplits];
     std::atomic<int> requestSeq { 0 };
     /** The frequencies of the newest design, waiting or active. */
     std::atomic<float> designedHz[numSplits];
-    /** Held by whoever designs: the design buffers and transforms, the spare bank while it is free
-        and designedHz are theirs. The audio thread takes it only while the host renders offline. */
+    /** No request: requestSeq is even whenever a request is complete. */
+    static constexpr int noRequest = -1;
+    /** The request (its requestSeq) that was the newest when the last restored state's design
+        read its frequencies: that design replaced it and every request before it, so they are never
+        designed after it; a newer request is. Written and read under designLock. */
+    int requestReplacedByRestore = noRequest;
+    /** Held by whoever designs: the design buffers and transforms, the spare bank while it is free,
+        designedHz and requestReplacedByRestore are theirs. The audio thread takes it only while
+        the host renders offline. */
     juce::CriticalSection designLock;
 
     std::shared_ptr<CrossoverDesignThread> designThread;

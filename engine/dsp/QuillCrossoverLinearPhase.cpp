@@ -613,8 +613,9 @@ void QuillCrossover::processLinearPhaseBlock()
     // touches it.
     auto expected = static_cast<int> (sparePending);
     const auto pending = spareBank.compare_exchange_strong (expected, spareTakingOver);
-    // At once only while nothing has come out of the filters since the signal memory was cleared:
-    // a restore that raced the first blocks asked for it too late.
+    // A restored state's design at once only while nothing has come out of the filters since the
+    // signal memory was cleared; once a block has run, its output may have been heard. Decided
+    // here, on the audio thread, so that a restore racing the first blocks is judged by them.
     const auto atOnce = pending && takeOverAtOnce.load() && ! blockRunSinceReset;
     const auto bank = activeBank.load();
 

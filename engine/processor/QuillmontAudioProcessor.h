@@ -222,7 +222,9 @@ private:
     /** Audio has been processed since the last prepareToPlay or reset. Until then nothing can be
         heard, so a quality request applies at once, without the fades and the mute of a switch:
         hosts prepare, then restore a project's state, then play. Written by the audio thread and
-        by prepareToPlay and reset; read by the state restore as well. */
+        by prepareToPlay and reset; read by the state restore as well, for the latency it reports.
+        How the crossover takes over a restored state's filters is not judged from it: the
+        crossover's audio thread knows whether any of its blocks has run. */
     std::atomic<bool> processedSinceReset { false };
 
     /** Capacity of the work buffers and the longest chunk; 512 once constructed. */

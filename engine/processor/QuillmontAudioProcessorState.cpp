@@ -133,17 +133,17 @@ void QuillmontAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // The linear-phase filters of the restored frequencies are designed here and now, so that the
     // first block the host renders after the restore uses them, however fast it renders. The
-    // audio thread's next poll finds the same frequencies and leaves the design alone. Before any
-    // audio since the host prepared or reset the processor, nothing can be heard: the state starts
-    // with its own filters, as if it had been restored before preparation. Once audio has run (a
-    // user preset, an undo, an A/B compare), they come in over the crossfade of any frequency
-    // change instead of a cut. A first block that the audio thread runs meanwhile is no risk: the
-    // crossover cuts a design in only before any of its blocks has run since it was last cleared.
-    using Takeover = qm::QuillCrossover::Takeover;
-    crossover.designRestoredFrequencies (rawValues[static_cast<size_t> (qm::crossoverFirstIndex)]->load(),
-                                         rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 1)]->load(),
-                                         rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 2)]->load(),
-                                         processedSinceReset.load() ? Takeover::crossfade : Takeover::atOnce);
+    // audio thread's next poll finds the same frequencies and leaves the design alone. The
+    // crossover decides how its audio thread takes the design over: at once while no block has come
+    // out of its filters since they were last cleared (a project opened after the host prepared:
+    // the state starts with its own filters, as if it had been restored before preparation), else
+    // over the crossfade of any frequency change (a user preset, an undo, an A/B compare while
+    // playing). It reads the parameters itself, after noting the frequencies that the audio thread
+    // last handed it: those are no newer than the restored ones, so the design thread does not
+    // design them after the restore when the block that took it over polled before it.
+    crossover.designRestoredFrequencies (*rawValues[static_cast<size_t> (qm::crossoverFirstIndex)],
+                                         *rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 1)],
+                                         *rawValues[static_cast<size_t> (qm::crossoverFirstIndex + 2)]);
 
     // Before any audio since the host prepared or reset the processor, the restored quality modes
     // take effect at once with the next block (see processBlock); the host learns their latency

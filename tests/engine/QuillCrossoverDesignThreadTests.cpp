@@ -303,12 +303,10 @@ TEST (ThreadedLinearPhaseCrossover, LaterChangeIsDesignedAfterTakeover)
 
 //==============================================================================
 // A restored state's design, made on the restoring thread: whatever design waited before, the first
-// block completed after the restore takes the restored filters over. Before anything came out of
-// the filters (after prepare or a reset) and when asked to, it takes them over at once, so that the
-// crossover sounds exactly like one prepared with them (an FIR's output depends only on its input and
-// its taps); otherwise it crossfades over that block, as for any frequency change.
-using Takeover = QuillCrossover::Takeover;
-
+// block completed after the restore takes the restored filters over. If nothing came out of the
+// filters since they were last cleared (after prepare or a reset), it takes them over at once, so
+// that the crossover sounds exactly like one prepared with them (an FIR's output depends only on
+// its input and its taps); otherwise it crossfades over that block, as for any frequency change.
 enum class History
 {
     /** Prepared, nothing processed. */
@@ -322,8 +320,8 @@ enum class History
 struct WaitingDesign
 {
     std::array<float, 3> hz;
-    /** Made by a restore that asked for a takeover at once (or by the design thread). */
-    bool atOnce;
+    /** Made by a restore, else by the design thread. */
+    bool restored;
 };
 
 struct RestoreCase
@@ -331,7 +329,6 @@ struct RestoreCase
     const char* name;
     /** A design waiting for takeover when the restore comes, if any. */
     std::optional<WaitingDesign> waiting;
-    Takeover takeover;
     History history;
     bool expectAtOnce;
 };
@@ -382,15 +379,15 @@ TEST_P (RestoredDesign, IsTakenOverByTheNextBlockAtOnceOnlyBeforeAnyOutput)
     {
         const auto& hz = c.waiting->hz;
 
-        if (c.waiting->atOnce)
-            crossover.designRestoredFrequencies (hz[0], hz[1], hz[2], Takeover::atOnce);
+        if (c.waiting->restored)
+            qm::testing::restoreFrequencies (crossover, hz[0], hz[1], hz[2]);
         else
             Access::designSpareBank (crossover, hz[0], hz[1], hz[2]);
 
         ASSERT_TRUE (Access::bankPending (crossover));
     }
 
-    crossover.designRestoredFrequencies (restored[0], restored[1], restored[2], c.takeover);
+    qm::testing::restoreFrequencies (crossover, restored[0], restored[1], restored[2]);
     EXPECT_TRUE (Access::bankPending (crossover));
     EXPECT_EQ (Access::designedHz (crossover), restored);
     EXPECT_EQ (Access::activeBank (crossover), 0);
@@ -441,19 +438,232 @@ TEST_P (RestoredDesign, IsTakenOverByTheNextBlockAtOnceOnlyBeforeAnyOutput)
 INSTANTIATE_TEST_SUITE_P (
     Crossover,
     RestoredDesign,
-    ::testing::Values (RestoreCase { "AtOnceAfterPrepare", std::nullopt, Takeover::atOnce, History::prepared, true },
-                       RestoreCase { "AtOnceAfterReset", std::nullopt, Takeover::atOnce, History::reset, true },
-                       RestoreCase { "AtOnceReplacesAWaitingDesign", WaitingDesign { triple (250, 800, 4000), false }, Takeover::atOnce, History::prepared, true },
-                       RestoreCase { "AtOnceOverAWaitingDesignOfTheSameFrequencies", WaitingDesign { triple (300, 1500, 6500), false }, Takeover::atOnce, History::prepared, true },
-                       RestoreCase { "CrossfadeReplacesAWaitingAtOnceDesign", WaitingDesign { triple (250, 800, 4000), true }, Takeover::crossfade, History::reset, true },
-                       RestoreCase { "CrossfadeAfterPrepare", std::nullopt, Takeover::crossfade, History::prepared, false },
-                       RestoreCase { "CrossfadeWhilePlaying", std::nullopt, Takeover::crossfade, History::playing, false },
-                       RestoreCase { "CrossfadeReplacesAWaitingDesignWhilePlaying", WaitingDesign { triple (250, 800, 4000), false }, Takeover::crossfade, History::playing, false },
-                       // A restore that found no audio processed, while blocks ran before its design.
-                       RestoreCase { "AtOnceAskedOnceBlocksHaveRun", std::nullopt, Takeover::atOnce, History::playing, false },
-                       RestoreCase { "AtOnceOverAWaitingAtOnceDesignOnceBlocksHaveRun", WaitingDesign { triple (250, 800, 4000), true }, Takeover::atOnce, History::playing, false }),
+    ::testing::Values (RestoreCase { "AtOnceAfterPrepare", std::nullopt, History::prepared, true },
+                       RestoreCase { "AtOnceAfterReset", std::nullopt, History::reset, true },
+                       RestoreCase { "AtOnceReplacesAWaitingDesign", WaitingDesign { triple (250, 800, 4000), false }, History::prepared, true },
+                       RestoreCase { "AtOnceOverAWaitingDesignOfTheSameFrequencies", WaitingDesign { triple (300, 1500, 6500), false }, History::prepared, true },
+                       RestoreCase { "AtOnceReplacesAWaitingRestoredDesign", WaitingDesign { triple (250, 800, 4000), true }, History::reset, true },
+                       RestoreCase { "CrossfadeWhilePlaying", std::nullopt, History::playing, false },
+                       RestoreCase { "CrossfadeReplacesAWaitingDesignWhilePlaying", WaitingDesign { triple (250, 800, 4000), false }, History::playing, false },
+                       RestoreCase { "CrossfadeReplacesAWaitingRestoredDesignWhilePlaying", WaitingDesign { triple (250, 800, 4000), true }, History::playing, false }),
     [] (const auto& caseInfo)
     { return std::string (caseInfo.param.name); });
+
+//==============================================================================
+// A restore that lands after a block's poll and is taken over by that block's linear-phase
+// processing, before the next poll hands the restored frequencies over: the request that the poll
+// left (unchanged, or a change the host sent just before its state) is older than the restored
+// design, so the design thread's turn between the two blocks must leave that design alone. Offline,
+// the audio thread designs before each block, and the restore lands between the poll and that
+// design. A change that the host sends after its state is designed as usual. The output moves from
+// the old filters to the restored ones over one block and stays there until that change.
+struct PollRaceCase
+{
+    const char* name;
+    bool offline;
+    /** Host automation that the block's poll hands over just before the restore lands. */
+    std::optional<std::array<float, 3>> changeBeforeRestore;
+    /** Host automation that the next block's poll hands over. */
+    std::optional<std::array<float, 3>> changeAfterRestore;
+};
+
+void PrintTo (const PollRaceCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+struct RestoreAfterThePoll : public ::testing::TestWithParam<PollRaceCase>
+{
+};
+
+TEST_P (RestoreAfterThePoll, DesignsNothingOlderThanTheRestoredFrequencies)
+{
+    const auto& c = GetParam();
+    const auto initial = triple (200, 1000, 5000), restored = triple (300, 1500, 6500);
+    const auto latest = c.changeAfterRestore.value_or (restored);
+    QuillCrossover crossover;
+    crossover.prepare (48000.0, initial[0], initial[1], initial[2]);
+    crossover.setLinearPhase (true);
+    Access::unregister (crossover);
+
+    // One block per call: its poll, its processing, then the design thread's turn.
+    constexpr int B = 256, restoreCall = 12, numCalls = 24;
+    const auto signal = noise (numCalls * B, 23);
+    qm::testing::FrequencyParameters parameters (initial);
+    qm::testing::BandSignals output;
+    std::array<juce::AudioBuffer<float>, 4> bands;
+
+    for (auto& band : output)
+        band.resize (signal.size());
+
+    for (auto& band : bands)
+        band.setSize (2, B);
+
+    for (int call = 0; call < numCalls; ++call)
+    {
+        if (call == restoreCall && c.changeBeforeRestore.has_value())
+            parameters.set (*c.changeBeforeRestore);
+
+        if (call == restoreCall + 1 && c.changeAfterRestore.has_value())
+            parameters.set (*c.changeAfterRestore);
+
+        parameters.poll (crossover);
+
+        if (call == restoreCall)
+        {
+            // The host's state replaces the parameters, and the restore designs them.
+            parameters.set (restored);
+            parameters.restore (crossover);
+        }
+
+        if (c.offline)
+            crossover.designCurrentFrequencies();
+
+        const float* input[2] { signal.data() + call * B, signal.data() + call * B };
+        crossover.process (input, bands.data(), B);
+
+        for (size_t b = 0; b < 4; ++b)
+            std::copy (bands[b].getReadPointer (0), bands[b].getReadPointer (0) + B, output[b].data() + call * B);
+
+        crossover.useTimeSlice();
+
+        if (call == restoreCall)
+        {
+            EXPECT_EQ (Access::activeBank (crossover), 1) << "the block took a design over";
+            EXPECT_EQ (Access::designedHz (crossover), restored) << "designed after the restore";
+            EXPECT_FALSE (Access::bankPending (crossover)) << "a design waits after the restore";
+        }
+    }
+
+    EXPECT_EQ (Access::designedHz (crossover), latest);
+    EXPECT_FALSE (Access::bankPending (crossover));
+    EXPECT_EQ (crossover.useTimeSlice(), 15) << "nothing left to design";
+
+    const auto reference = [&signal] (const std::array<float, 3>& hz)
+    {
+        QuillCrossover x;
+        x.prepare (48000.0, hz[0], hz[1], hz[2]);
+        x.setLinearPhase (true);
+        return qm::testing::runCrossover (x, signal, B);
+    };
+
+    const auto oldSound = reference (initial), restoredSound = reference (restored), latestSound = reference (latest);
+    // Each takeover is heard in the call after the block that made it: the restore's in the call
+    // after the restore; a later change's two calls after it in real time (the design thread
+    // designs it after the block that polled it), one call offline (that block designs it).
+    const auto restoreFade = restoreCall + 1;
+    const auto latestFade = restoreCall + (c.offline ? 2 : 3);
+
+    for (size_t b = 0; b < 4; ++b)
+        for (int call = 0; call < numCalls; ++call)
+            for (int k = 0; k < B; ++k)
+            {
+                const auto i = static_cast<size_t> (call * B + k);
+                const auto weight = static_cast<float> (k + 1) / static_cast<float> (B);
+                const auto fade = [&] (const qm::testing::BandSignals& from, const qm::testing::BandSignals& to)
+                { return from[b][i] + weight * (to[b][i] - from[b][i]); };
+
+                if (call < restoreFade)
+                    ASSERT_EQ (output[b][i], oldSound[b][i]) << "band " << b + 1 << ", call " << call << ", sample " << k;
+                else if (call == restoreFade)
+                    ASSERT_NEAR (output[b][i], fade (oldSound, restoredSound), 1.0e-5f) << "band " << b + 1 << ", fade to the restored filters, sample " << k;
+                else if (! c.changeAfterRestore.has_value() || call < latestFade)
+                    ASSERT_EQ (output[b][i], restoredSound[b][i]) << "band " << b + 1 << ", call " << call << ", sample " << k;
+                else if (call == latestFade)
+                    ASSERT_NEAR (output[b][i], fade (restoredSound, latestSound), 1.0e-5f) << "band " << b + 1 << ", fade to the later change, sample " << k;
+                else
+                    ASSERT_EQ (output[b][i], latestSound[b][i]) << "band " << b + 1 << ", call " << call << ", sample " << k;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Crossover,
+    RestoreAfterThePoll,
+    ::testing::Values (PollRaceCase { "RealTime", false, std::nullopt, std::nullopt },
+                       PollRaceCase { "RealTimeChangeBeforeTheRestore", false, triple (250, 1000, 5000), std::nullopt },
+                       PollRaceCase { "RealTimeChangeAfterTheRestore", false, std::nullopt, triple (300, 2000, 6500) },
+                       PollRaceCase { "Offline", true, std::nullopt, std::nullopt },
+                       PollRaceCase { "OfflineChangeBeforeTheRestore", true, triple (250, 1000, 5000), std::nullopt },
+                       PollRaceCase { "OfflineChangeAfterTheRestore", true, std::nullopt, triple (300, 2000, 6500) }),
+    [] (const auto& caseInfo)
+    { return std::string (caseInfo.param.name); });
+
+// Restores from this thread race a paced audio thread whose blocks poll the parameters, leave time
+// for the rest of the processor's work, then run the crossover, while the design thread works as it
+// does in a host. Each restore starts right after a poll, so that the block of that poll mostly
+// takes its design over: nothing designs the frequencies that a restore replaced, so the newest
+// design stays the restored one.
+TEST (ThreadedRestoredDesign, NothingOlderIsDesignedAfterARestoreThatRacesThePoll)
+{
+    QuillCrossover crossover;
+    crossover.prepare (48000.0, 200, 1000, 5000);
+    crossover.setLinearPhase (true);
+
+    // A host's pace: a block every 10 ms, its crossover 6 ms after its poll (a restore's design
+    // takes about 1 ms at 48 kHz), so that the design thread, which looks every 5 to 15 ms, often
+    // looks between a block and the next poll.
+    constexpr auto blockPeriod = std::chrono::milliseconds (10);
+    constexpr auto pollToCrossover = std::chrono::milliseconds (6);
+    constexpr int B = 256, numRestores = 30, pollsWatched = 3;
+    const auto chunk = noise (B, 24);
+    const float* input[2] { chunk.data(), chunk.data() };
+    const std::array<std::array<float, 3>, 2> frequencySets { triple (300, 1500, 6500), triple (250, 800, 4000) };
+    qm::testing::FrequencyParameters parameters (triple (200, 1000, 5000));
+    std::atomic<bool> running { true };
+    std::atomic<int> polls { 0 };
+
+    std::thread audioThread ([&]
+                             {
+                                 std::array<juce::AudioBuffer<float>, 4> bands;
+
+                                 for (auto& band : bands)
+                                     band.setSize (2, B);
+
+                                 auto blockStart = std::chrono::steady_clock::now();
+
+                                 while (running.load())
+                                 {
+                                     parameters.poll (crossover);
+                                     polls.fetch_add (1);
+                                     std::this_thread::sleep_until (blockStart + pollToCrossover);
+                                     crossover.process (input, bands.data(), B);
+                                     blockStart += blockPeriod;
+                                     std::this_thread::sleep_until (blockStart);
+                                 } });
+
+    // Also when an assertion below ends the test early.
+    const juce::ScopeGuard stopAudio { [&]
+                                       {
+                                           running.store (false);
+                                           audioThread.join();
+                                       } };
+
+    for (int restore = 0; restore < numRestores; ++restore)
+    {
+        const auto polled = polls.load();
+        ASSERT_TRUE (waitFor ([&]
+                              { return polls.load() > polled; }));
+
+        const auto& hz = frequencySets[static_cast<size_t> (restore % 2)];
+        parameters.set (hz);
+        parameters.restore (crossover);
+        const auto pollsAtReturn = polls.load();
+
+        // Until a few more polls have handed the restored frequencies over, the newest design is
+        // the restored one.
+        std::optional<std::array<float, 3>> other;
+        ASSERT_TRUE (waitFor ([&]
+                              {
+                                  const auto designed = Access::designedHz (crossover);
+
+                                  if (designed != hz)
+                                      other = designed;
+
+                                  return other.has_value() || polls.load() >= pollsAtReturn + pollsWatched; }));
+        ASSERT_FALSE (other.has_value()) << "restore " << restore << " of " << hz[0] << " / " << hz[1] << " / " << hz[2]
+                                         << " Hz was followed by a design of " << (*other)[0] << " / " << (*other)[1] << " / " << (*other)[2] << " Hz";
+    }
+}
 
 // Restores from another thread while the audio side runs, some landing while a block takes a design
 // over: each waits for that block, none tears a bank. Afterwards the crossover sounds like one
@@ -489,7 +699,7 @@ TEST (ThreadedRestoredDesign, RestoresDuringTakeoversLeaveTheLastDesign)
     for (int restore = 0; restore < numRestores; ++restore)
     {
         const auto& hz = frequencySets[static_cast<size_t> (restore % 2)];
-        crossover.designRestoredFrequencies (hz[0], hz[1], hz[2], restore % 3 == 0 ? Takeover::atOnce : Takeover::crossfade);
+        qm::testing::restoreFrequencies (crossover, hz[0], hz[1], hz[2]);
     }
 
     restoring.store (false);
@@ -530,7 +740,7 @@ TEST (ThreadedRestoredDesign, RestoresDuringTakeoversLeaveTheLastDesign)
 TEST (RestoredDesign, IsMadeOnlyWhenItChangesSomething)
 {
     QuillCrossover unprepared;
-    unprepared.designRestoredFrequencies (300, 1500, 6500, Takeover::atOnce);
+    qm::testing::restoreFrequencies (unprepared, 300, 1500, 6500);
     EXPECT_EQ (Access::designedHz (unprepared), triple (-1, -1, -1)) << "prepare designs for itself";
     EXPECT_FALSE (Access::bankPending (unprepared));
 
@@ -538,12 +748,12 @@ TEST (RestoredDesign, IsMadeOnlyWhenItChangesSomething)
     crossover.prepare (48000.0, 300, 1500, 6500);
     Access::unregister (crossover);
 
-    crossover.designRestoredFrequencies (300, 1500, 6500, Takeover::atOnce);
+    qm::testing::restoreFrequencies (crossover, 300, 1500, 6500);
     EXPECT_FALSE (Access::bankPending (crossover)) << "the active filters are the restored ones";
 
     // Frequencies out of range are designed as setFrequencies keeps them, so the poll that follows
     // the restore finds them designed.
-    crossover.designRestoredFrequencies (5, 30000, 20, Takeover::atOnce);
+    qm::testing::restoreFrequencies (crossover, 5, 30000, 20);
     crossover.setFrequencies (5, 30000, 20);
     EXPECT_EQ (Access::designedHz (crossover), Access::splitHz (crossover));
     EXPECT_EQ (Access::designedHz (crossover), triple (10, 23520, 23520));
@@ -569,7 +779,7 @@ TEST (OfflineDesign, DesignsTheCurrentFrequenciesForACrossfade)
     EXPECT_EQ (Access::designedHz (crossover), triple (300, 1000, 5000));
 
     // A restored state's design of the frequencies the render asks for keeps its takeover at once.
-    crossover.designRestoredFrequencies (400, 1000, 5000, Takeover::atOnce);
+    qm::testing::restoreFrequencies (crossover, 400, 1000, 5000);
     crossover.setFrequencies (400, 1000, 5000);
     crossover.designCurrentFrequencies();
     EXPECT_TRUE (Access::bankPending (crossover));

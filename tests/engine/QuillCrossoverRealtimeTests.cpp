@@ -4,6 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "QuillCrossoverTestAccess.h"
+#include "QuillCrossoverTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_P (CrossoverAllocations, AudioThreadCallsAllocateNothing)
         << "takeover";
     EXPECT_FALSE (Access::bankPending (crossover));
 
-    crossover.designRestoredFrequencies (300, 1200, 7000, QuillCrossover::Takeover::crossfade);
+    qm::testing::restoreFrequencies (crossover, 300, 1200, 7000);
     EXPECT_EQ (allocationsDuring ([&]
                                   { crossover.process (input, bands.data(), 2048); }),
                0)
@@ -87,7 +88,7 @@ TEST_P (CrossoverAllocations, AudioThreadCallsAllocateNothing)
     EXPECT_FALSE (Access::bankPending (crossover));
 
     crossover.reset();
-    crossover.designRestoredFrequencies (250, 1000, 6000, QuillCrossover::Takeover::atOnce);
+    qm::testing::restoreFrequencies (crossover, 250, 1000, 6000);
     EXPECT_EQ (allocationsDuring ([&]
                                   { crossover.process (input, bands.data(), 2048); }),
                0)

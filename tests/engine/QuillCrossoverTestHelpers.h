@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -13,6 +14,36 @@
 namespace qm::testing
 {
 using BandSignals = std::array<std::vector<float>, QuillCrossover::numBands>;
+
+/** The host's values of the three crossover frequency parameters, as the processor reads them: its
+    poll hands them to the crossover, and its state restore has the crossover design them. */
+class FrequencyParameters
+{
+public:
+    explicit FrequencyParameters (const std::array<float, 3>& initial) { set (initial); }
+
+    /** The host writes them (automation, or a state it restores). */
+    void set (const std::array<float, 3>& hz)
+    {
+        for (size_t i = 0; i < hz.size(); ++i)
+            values[i].store (hz[i]);
+    }
+
+    /** The processor's poll. */
+    void poll (QuillCrossover& crossover) const { crossover.setFrequencies (values[0].load(), values[1].load(), values[2].load()); }
+
+    /** The processor's state restore, once the host's state is in the parameters. */
+    void restore (QuillCrossover& crossover) const { crossover.designRestoredFrequencies (values[0], values[1], values[2]); }
+
+private:
+    std::array<std::atomic<float>, 3> values;
+};
+
+/** A state restore of these frequencies. */
+inline void restoreFrequencies (QuillCrossover& crossover, float f1, float f2, float f3)
+{
+    FrequencyParameters ({ f1, f2, f3 }).restore (crossover);
+}
 
 /** Runs a stereo signal (the same on both channels) through the crossover in calls of
     callLength samples and returns channel 0 of every band; checks that channel 1 matches. */
