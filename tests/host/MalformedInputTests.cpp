@@ -225,6 +225,21 @@ namespace
           frames,
           nullptr },
 
+        // libsndfile's log of the parse quotes a marker's name byte for byte: a lead byte of UTF-8
+        // at its end made the framework's text decoder write past its buffer (found by fuzzing).
+        { "AiffWithAMarkerNameThatIsNotUtf8", []
+          {
+              ByteWriter markers;
+              markers.bigEndian (1, 2); // one marker
+              markers.bigEndian (1, 2); // its ID
+              markers.bigEndian (5, 4); // its position
+              constexpr juce::uint8 name[] { 2, 'R', 0xe0 }; // a Pascal string
+              markers.add (name, sizeof (name));
+              return container ("FORM", "AIFF", { common(), chunk ("MARK", markers.bytes, true), soundData (0) });
+          },
+          frames,
+          nullptr },
+
         // Sound files that the header check before libsndfile refused.
         { "ExtensibleWavOfAmbisonicBFormat", []
           {

@@ -211,7 +211,15 @@ namespace
         // libsndfile's log is 2 KB; one more for the terminating zero.
         std::array<char, 2049> log {};
         sf_command (file, SFC_GET_LOG_INFO, log.data(), static_cast<int> (log.size() - 1));
-        const auto lines = juce::StringArray::fromLines (juce::String::fromUTF8 (log.data()));
+
+        // The log quotes chunk IDs and names from the file byte for byte, which need not be valid
+        // UTF-8 (the framework's decoder overruns on some that are not): only printable ASCII and
+        // line ends are kept.
+        for (auto& character : log)
+            if (character != '\0' && character != '\n' && (character < ' ' || character > '~'))
+                character = '?';
+
+        const auto lines = juce::StringArray::fromLines (juce::String (log.data()));
 
         HeaderClaim claim;
 
