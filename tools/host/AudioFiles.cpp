@@ -86,7 +86,10 @@ namespace
         integer,
         float32,
         float64,
-        /** Compressed encodings (ADPCM, GSM 6.10, G.721 and G.723, DWVW, MPEG, ...): refused. */
+        /** Compressed encodings (IMA and Microsoft ADPCM, GSM 6.10, G.721 and G.723, DWVW, MPEG,
+            ...), refused: the lossy ones decode to whatever their decoder approximates, with no
+            exact value to check a render against, and DWVW, though exact, has no decode of
+            quillhost's own tests to check libsndfile's against. */
         refused
     };
 
