@@ -119,22 +119,6 @@ namespace
 
     juce::MemoryBlock common() { return chunk ("COMM", commonBody (channels, frames, 16), true); }
 
-    /** An RF64 file of the test's samples whose "ds64" chunk gives the data size, and whose data
-        chunk gives its own size field. */
-    juce::MemoryBlock rf64 (juce::uint64 ds64DataSize, juce::uint32 dataSizeField)
-    {
-        ByteWriter ds64;
-        const auto samples = sampleBytes (false);
-        // The RIFF size: "WAVE", the ds64 chunk (8 + 28), fmt (8 + 16) and data (8 + samples).
-        ds64.littleEndian (4 + 36 + 24 + 8 + samples.getSize(), 8);
-        ds64.littleEndian (ds64DataSize, 8);
-        ds64.littleEndian (ds64DataSize / bytesPerFrame, 8); // the frame count
-        ds64.littleEndian (0, 4); // no table of other sizes
-
-        constexpr juce::uint32 sizeInDs64 = 0xffffffff;
-        return container ("RF64", "WAVE", { chunk ("ds64", ds64.bytes, false), plainFormat(), chunk ("data", samples, false, dataSizeField) }, sizeInDs64);
-    }
-
     /** The header of a chunk that claims almost 4 GiB, and the few bytes of it that the file holds. */
     juce::MemoryBlock hugeChunkHeader (const char* id, bool bigEndian)
     {
@@ -143,6 +127,22 @@ namespace
         w.integer (0xfffffff0u, 4, bigEndian);
         w.repeat (0, 36);
         return w.bytes;
+    }
+
+    /** An RF64 file of the test's samples whose "ds64" chunk gives the data size, and whose data
+        chunk gives its own size field; the bytes of a chunk after the data may follow. */
+    juce::MemoryBlock rf64 (juce::uint64 ds64DataSize, juce::uint32 dataSizeField, const juce::MemoryBlock& after = {})
+    {
+        ByteWriter ds64;
+        const auto samples = sampleBytes (false);
+        // The RIFF size: "WAVE", the ds64 chunk (8 + 28), fmt (8 + 16), data (8 + samples) and the rest.
+        ds64.littleEndian (4 + 36 + 24 + 8 + samples.getSize() + after.getSize(), 8);
+        ds64.littleEndian (ds64DataSize, 8);
+        ds64.littleEndian (ds64DataSize / bytesPerFrame, 8); // the frame count
+        ds64.littleEndian (0, 4); // no table of other sizes
+
+        constexpr juce::uint32 sizeInDs64 = 0xffffffff;
+        return container ("RF64", "WAVE", { chunk ("ds64", ds64.bytes, false), plainFormat(), chunk ("data", samples, false, dataSizeField), after }, sizeInDs64);
     }
 
     /** The file with its form's size cut so that the form ends inside the last chunk's header, the
@@ -193,12 +193,18 @@ namespace
           { return rf64 (frames * bytesPerFrame, 40 * bytesPerFrame); },
           frames,
           nullptr },
+        // The header check took the data chunk's size, the framework's reader the ds64 size: the
+        // check never saw the chunk after the data that the reader allocated.
+        { "Rf64WhoseDataChunkSizeHidesAHugeChunkAfterTheData", []
+          { return rf64 (frames * bytesPerFrame, 40 * bytesPerFrame, hugeChunkHeader ("smpl", false)); },
+          frames,
+          nullptr },
         { "Rf64WhoseDs64ClaimsFourGigabytes", []
           { return rf64 (0xfffffff0ull, 0xffffffff); },
           0,
           "is damaged: its header claims 1073741820 sample frames" },
         { "AiffWithoutSoundData", []
-          { return container ("FORM", "AIFF", { common(), chunk ("junk", repeated (0x5a, 1000), true) }); },
+          { return container ("FORM", "AIFF", { common(), chunk ("junk", repeated (0x5a, 2000), true) }); },
           0,
           "as a WAV or AIFF file" },
         // The framework's reader took the last format chunk, and decoded the data chunk as it said.
