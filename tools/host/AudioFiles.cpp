@@ -248,7 +248,9 @@ namespace
                 break;
 
             default:
-                // "data : N", with "(should be M)" when the file holds only M bytes of it.
+                // "data : N", with "(should be M)" when the file holds only M bytes of it. A file
+                // whose sizes were never written (a RIFF size of 8, a data size of 0) is logged with
+                // the size that libsndfile gives it: the rest of the file.
                 for (const auto& line : lines)
                     if (line.startsWith ("data :") && claim.frames < 0)
                     {
@@ -256,11 +258,6 @@ namespace
                         const auto bytes = loggedValue (line);
                         claim.frames = bytes >= 0 ? bytes / bytesPerFrame : -1;
                     }
-
-                // A size of 0 in a file that was never completed: libsndfile takes the audio to the
-                // end of the file, which is all the header can mean.
-                if (claim.frames == 0 && ! claim.beyondFile)
-                    claim.frames = framesFound;
 
                 break;
         }
