@@ -7,7 +7,9 @@
 # Usage: scripts/run-fuzz.sh [length] [target]
 #   length  seconds ("60", the default) or a number of inputs ("10000000runs")
 #   target  "state" (the default): the processor's whole state restore, one processor reused;
-#           "repair": the structural check and the value repairs alone, many times faster
+#           "repair": the structural check and the value repairs alone, many times faster;
+#           "audio": quillhost's input reader (libsndfile and its checks), from the WAV and AIFF
+#           files in fuzz/audio-seeds
 # Build folder: build-fuzz, or $QUILLMONT_FUZZ_BUILD_DIR. QUILLMONT_FUZZ_FORKS=N runs N processes
 # that share one corpus (libFuzzer's fork mode). QUILLMONT_FUZZ_SANITIZERS=undefined configures a new
 # build folder without AddressSanitizer: about twice the inputs per second, but no memory or leak
@@ -35,12 +37,13 @@ if [[ -n "${QUILLMONT_FUZZ_FORKS:-}" ]]; then
     forks=(-fork="$QUILLMONT_FUZZ_FORKS")
 fi
 
-case "$target" in
-    state) binary=QuillmontStateFuzzer ;;
-    repair) binary=QuillmontStateRepairFuzzer ;;
-    *) echo "run-fuzz: the target is 'state' or 'repair', not '$target'" >&2; exit 2 ;;
-esac
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+case "$target" in
+    state) binary=QuillmontStateFuzzer seeds="$repo/tests/data" ;;
+    repair) binary=QuillmontStateRepairFuzzer seeds="$repo/tests/data" ;;
+    audio) binary=QuillhostAudioReaderFuzzer seeds="$repo/fuzz/audio-seeds" ;;
+    *) echo "run-fuzz: the target is 'state', 'repair' or 'audio', not '$target'" >&2; exit 2 ;;
+esac
 build="${QUILLMONT_FUZZ_BUILD_DIR:-$repo/build-fuzz}"
 
 launcher=()
@@ -57,8 +60,13 @@ if ! grep -q '^QUILLMONT_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DQUILLMONT_BUILD_FUZZ=ON -DQUILLMONT_WERROR=OFF \
         -DQUILLMONT_SANITIZERS="${QUILLMONT_FUZZ_SANITIZERS:-address,undefined}" \
-        -DQUILLMONT_BUILD_TESTS=OFF -DQUILLMONT_BUILD_TOOLS=OFF -DQUILLMONT_BUILD_BENCH=OFF \
+        -DQUILLMONT_BUILD_TESTS=OFF -DQUILLMONT_BUILD_TOOLS=ON -DQUILLMONT_BUILD_BENCH=OFF \
         "${launcher[@]}" > "$build/run-fuzz-configure.log" 2>&1 || { cat "$build/run-fuzz-configure.log"; exit 1; }
+fi
+
+# A fuzz folder configured without the tools has no audio reader to fuzz: it gets them.
+if [[ "$target" == audio ]] && grep -q '^QUILLMONT_BUILD_TOOLS:BOOL=OFF' "$build/CMakeCache.txt"; then
+    cmake "$build" -DQUILLMONT_BUILD_TOOLS=ON > "$build/run-fuzz-configure.log" 2>&1 || { cat "$build/run-fuzz-configure.log"; exit 1; }
 fi
 
 cmake --build "$build" --target "$binary" -j "${QUILLMONT_FUZZ_JOBS:-$(nproc)}"
@@ -71,8 +79,7 @@ export HOME="$build/fuzz-home"
 export XDG_CONFIG_HOME="$HOME/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-# New inputs go to a working corpus per target in the build folder; the seeds in tests/data stay as
-# they are.
+# New inputs go to a working corpus per target in the build folder; the seeds stay as they are.
 corpus="$build/corpus-$target"
 artifacts="$build/artifacts/"
 mkdir -p "$corpus" "$artifacts"
@@ -82,7 +89,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 
 # -timeout: one input taking this many seconds counts as a hang; -rss_limit_mb and -malloc_limit_mb
 # fail any input that allocates without bound.
-"$fuzzer" "$corpus" "$repo/tests/data" \
+"$fuzzer" "$corpus" "$seeds" \
     "${limit[@]}" "${forks[@]}" \
     -timeout=10 \
     -rss_limit_mb=2048 \

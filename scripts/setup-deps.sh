@@ -11,6 +11,8 @@ packages=(
     libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     # FFT engine behind juce::dsp::FFT
     libfftw3-dev
+    # quillhost reads its input audio through libsndfile
+    libsndfile1-dev
     # tests and benchmarks; a virtual X server for the tests that open windows (menus, tooltips,
     # the editor screenshots), xprop to prepare it, and the XTEST library the tests type through;
     # strace, through which a test sees quillhost sync what it writes

@@ -109,9 +109,10 @@ if [ "$quick" != "1" ]; then
         && TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/ThreadSanitizer.supp" \
            ctest --output-on-failure --no-tests=error -j "$jobs" -R Threaded)
 
-    section "Fuzzing the state loader"
+    section "Fuzzing the state loader and quillhost's input reader"
     QUILLMONT_FUZZ_BUILD_DIR="$root/build-sanitize" "$root/scripts/run-fuzz.sh" 60 state
     QUILLMONT_FUZZ_BUILD_DIR="$root/build-sanitize" "$root/scripts/run-fuzz.sh" 30 repair
+    QUILLMONT_FUZZ_BUILD_DIR="$root/build-sanitize" "$root/scripts/run-fuzz.sh" 30 audio
 fi
 
 section "Configure and build"

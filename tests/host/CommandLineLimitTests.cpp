@@ -1,7 +1,6 @@
 // quillhost's inputs at the edges of what it takes: folders where a file belongs, state files larger
-// than any state, metadata that the framework's reader would load into memory whole, and commands
-// that run out of memory under an address-space limit. Each ends with one line and exit code 1 and
-// leaves no output behind.
+// than any state, and metadata chunks far larger than the memory the command may take. A refused
+// input ends with one line and exit code 1 and leaves no output behind.
 #include "AudioFileBytes.h"
 #include "HostTestSupport.h"
 
@@ -10,35 +9,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// A sanitizer's runtime reserves terabytes of address space up front: no address-space limit leaves
-// room for it.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define QUILLMONT_TEST_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-        #define QUILLMONT_TEST_UNDER_SANITIZER 1
-    #endif
-#endif
-#ifndef QUILLMONT_TEST_UNDER_SANITIZER
-    #define QUILLMONT_TEST_UNDER_SANITIZER 0
-#endif
-
 namespace qm::host::test
 {
 namespace
 {
     const juce::String bundlePath { QUILLMONT_VST3_BUNDLE };
 
-    /** Runs quillhost with at most this much address space, where the build allows a limit. The
-        quillhost of a sanitizer build runs without one. */
     ProcessOutput runQuillhostWithAddressSpace (juce::int64 megabytes, const juce::StringArray& arguments, Stream stream)
     {
-        if (QUILLMONT_TEST_UNDER_SANITIZER)
-            return runQuillhost (arguments, stream);
-
-        juce::StringArray commandLine { "bash", "-c", "ulimit -v " + juce::String (megabytes * 1024) + "; exec \"$@\"", "bash", QUILLHOST_EXECUTABLE };
-        commandLine.addArray (arguments);
-        return runProcess (commandLine, stream);
+        return runQuillhostWithLimits (megabytes, 0, arguments, stream);
     }
 
     /** Makes a file of this size whose bytes after `start` are a hole: the disk keeps none of them. */
@@ -109,14 +88,16 @@ namespace
     }
 
     //==============================================================================
-    /** A short 16-bit mono WAV file followed by a chunk of `chunkSize` bytes that the framework's
-        reader loads into memory whole; the chunk's bytes are a hole in a sparse file. */
+    constexpr juce::uint32 largeChunkFileFrames = 100;
+
+    /** A short 16-bit mono WAV file followed by a chunk of `chunkSize` bytes; the chunk's bytes are
+        a hole in a sparse file. */
     void writeWavWithLargeChunk (const juce::File& file, const char* chunkId, juce::uint32 chunkSize)
     {
-        constexpr juce::uint32 rate = 48000, frames = 100, bytesPerFrame = 2;
+        constexpr juce::uint32 rate = 48000, bytesPerFrame = 2;
         ByteWriter w;
         w.text ("RIFF");
-        w.littleEndian (4 + 24 + 8 + frames * bytesPerFrame + 8 + chunkSize, 4);
+        w.littleEndian (4 + 24 + 8 + largeChunkFileFrames * bytesPerFrame + 8 + chunkSize, 4);
         w.text ("WAVE");
         w.text ("fmt ");
         w.littleEndian (16, 4);
@@ -127,8 +108,8 @@ namespace
         w.littleEndian (bytesPerFrame, 2);
         w.littleEndian (16, 2);
         w.text ("data");
-        w.littleEndian (frames * bytesPerFrame, 4);
-        w.repeat (0x11, frames * bytesPerFrame);
+        w.littleEndian (largeChunkFileFrames * bytesPerFrame, 4);
+        w.repeat (0x11, largeChunkFileFrames * bytesPerFrame);
         w.text (chunkId);
         w.littleEndian (chunkSize, 4);
 
@@ -139,36 +120,25 @@ namespace
     constexpr juce::uint32 largeChunkSize = 512u * 1024 * 1024;
     constexpr juce::int64 renderLimitMegabytes = 256;
 
-    TEST (CommandLineInput, MetadataTheReaderWouldAllocateUncheckedIsRefused)
+    TEST (CommandLineInput, MetadataChunksLargerThanTheMemoryAllowedAreSkipped)
     {
-        // The framework's reader allocates a sampler chunk at its stated size and uses the memory
-        // without checking that it got it: it must never see one larger than such a chunk can be.
-        ScratchFolder scratch;
-        const auto input = scratch.file ("in.wav");
-        const auto output = scratch.file ("out.wav");
-        writeWavWithLargeChunk (input, "smpl", largeChunkSize);
+        // The framework's reader allocated such chunks at their stated size; libsndfile reads what
+        // it keeps of them (a few kilobytes at most) and skips the rest.
+        for (const auto* chunkId : { "smpl", "inst", "cue ", "bext", "iXML", "LIST", "cart", "acid", "JUNK" })
+        {
+            SCOPED_TRACE (chunkId);
+            ScratchFolder scratch;
+            const auto input = scratch.file ("in.wav");
+            const auto output = scratch.file ("out.wav");
+            writeWavWithLargeChunk (input, chunkId, largeChunkSize);
 
-        const auto result = runQuillhostWithAddressSpace (renderLimitMegabytes, { "render", bundlePath, input.getFullPathName(), output.getFullPathName() }, Stream::standardError);
+            const auto result = runQuillhostWithAddressSpace (renderLimitMegabytes, { "render", bundlePath, input.getFullPathName(), output.getFullPathName() }, Stream::standardOutput);
+            ASSERT_EQ (result.exitCode, 0) << result.text;
 
-        expectOneLineError (result, input.getFullPathName() + " has a 'smpl' chunk of " + juce::String (largeChunkSize) + " bytes");
-        EXPECT_FALSE (output.exists());
-    }
-
-    TEST (CommandLineMemory, AnAllocationThatFailsEndsWithOneLine)
-    {
-        if (QUILLMONT_TEST_UNDER_SANITIZER)
-            GTEST_SKIP() << "no address-space limit under a sanitizer";
-
-        // The reader loads a text chunk whole and checks the allocation: under the limit it fails.
-        ScratchFolder scratch;
-        const auto input = scratch.file ("in.wav");
-        const auto output = scratch.file ("out.wav");
-        writeWavWithLargeChunk (input, "iXML", largeChunkSize);
-
-        const auto result = runQuillhostWithAddressSpace (renderLimitMegabytes, { "render", bundlePath, input.getFullPathName(), output.getFullPathName() }, Stream::standardError);
-
-        expectOneLineError (result, "out of memory");
-        EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "a failed render left a file";
+            const auto written = readFloatWav (output);
+            ASSERT_TRUE (written.has_value());
+            EXPECT_EQ (written->frames(), static_cast<size_t> (largeChunkFileFrames));
+        }
     }
 } // namespace
 } // namespace qm::host::test

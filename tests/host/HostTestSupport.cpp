@@ -3,6 +3,19 @@
 
 #include <gtest/gtest.h>
 
+// A sanitizer's runtime reserves terabytes of address space up front: no address-space limit leaves
+// room for it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define QUILLMONT_TEST_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+        #define QUILLMONT_TEST_UNDER_SANITIZER 1
+    #endif
+#endif
+#ifndef QUILLMONT_TEST_UNDER_SANITIZER
+    #define QUILLMONT_TEST_UNDER_SANITIZER 0
+#endif
+
 namespace qm::host::test
 {
 PluginModule& getModule()
@@ -127,6 +140,26 @@ ProcessOutput runProcess (const juce::StringArray& commandLine, Stream stream)
 ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream)
 {
     juce::StringArray commandLine { QUILLHOST_EXECUTABLE };
+    commandLine.addArray (arguments);
+    return runProcess (commandLine, stream);
+}
+
+bool runsUnderSanitizer()
+{
+    return QUILLMONT_TEST_UNDER_SANITIZER != 0;
+}
+
+ProcessOutput runQuillhostWithLimits (juce::int64 addressSpaceMegabytes, int cpuSeconds, const juce::StringArray& arguments, Stream stream)
+{
+    juce::String limits;
+
+    if (! runsUnderSanitizer())
+        limits << "ulimit -v " << juce::String (addressSpaceMegabytes * 1024) << "; ";
+
+    if (cpuSeconds > 0)
+        limits << "ulimit -t " << juce::String (cpuSeconds) << "; ";
+
+    juce::StringArray commandLine { "bash", "-c", limits + "exec \"$@\"", "bash", QUILLHOST_EXECUTABLE };
     commandLine.addArray (arguments);
     return runProcess (commandLine, stream);
 }

@@ -47,6 +47,15 @@ ProcessOutput runProcess (const juce::StringArray& commandLine, Stream stream);
 /** Runs the built quillhost executable with the given arguments (bounded by a timeout). */
 ProcessOutput runQuillhost (const juce::StringArray& arguments, Stream stream);
 
+/** Whether the tests run under a sanitizer, whose runtime reserves terabytes of address space up
+    front: no address-space limit leaves room for it. */
+bool runsUnderSanitizer();
+
+/** Runs quillhost with at most this much address space, where the build allows a limit (see
+    runsUnderSanitizer), and, when cpuSeconds is not 0, at most that much processor time: a command
+    that takes more is ended by SIGXCPU (exit code 152). */
+ProcessOutput runQuillhostWithLimits (juce::int64 addressSpaceMegabytes, int cpuSeconds, const juce::StringArray& arguments, Stream stream);
+
 /** Expects what a failed command prints: exit code 1 and one line "quillhost: ..." holding the text. */
 void expectOneLineError (const ProcessOutput& result, const juce::String& expectedText);
 

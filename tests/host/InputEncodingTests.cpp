@@ -1,7 +1,7 @@
 // The sample encodings of WAV and AIFF files that `quillhost render` meets. Each file is written byte
 // by byte here and rendered through the bypassed plug-in, which passes its input through untouched:
 // an encoding that the host reads must come out exactly as this file's own decode of the bytes, and
-// one that it cannot decode exactly must be refused with one line naming it, leaving nothing behind.
+// one that it does not decode must be refused with one line naming it, leaving nothing behind.
 #include "AudioFileBytes.h"
 #include "HostTestSupport.h"
 
@@ -48,16 +48,24 @@ namespace
     constexpr juce::uint16 integerTag = 1, msAdpcmTag = 2, floatTag = 3, aLawTag = 6, muLawTag = 7, imaAdpcmTag = 0x11;
 
     bool isAiff (const Encoding& e) { return e.container == Container::aiff || e.container == Container::aifc; }
-    bool isFloat (const Encoding& e) { return (! isAiff (e) && e.waveTag == floatTag) || (e.container == Container::aifc && juce::String (e.compression).equalsIgnoreCase ("fl32")); }
-    /** Bytes per sample in a frame: samples that are not whole bytes are stored in the next whole number. */
-    int sampleBytes (const Encoding& e) { return (e.bits + 7) / 8; }
+    bool isFloat (const Encoding& e)
+    {
+        const juce::String compression (e.compression);
+        return (! isAiff (e) && e.waveTag == floatTag) || (e.container == Container::aifc && (compression.equalsIgnoreCase ("fl32") || compression.equalsIgnoreCase ("fl64")));
+    }
+    bool isALaw (const Encoding& e) { return isAiff (e) ? juce::String (e.compression).equalsIgnoreCase ("alaw") : e.waveTag == aLawTag; }
+    bool isMuLaw (const Encoding& e) { return isAiff (e) ? juce::String (e.compression).equalsIgnoreCase ("ulaw") : e.waveTag == muLawTag; }
+    /** Bytes per sample in a frame: samples that are not whole bytes are stored in the next whole
+        number; A-law and mu-law take one byte whatever size an AIFF-C header gives (16, the size
+        they decode to). */
+    int sampleBytes (const Encoding& e) { return isALaw (e) || isMuLaw (e) ? 1 : (e.bits + 7) / 8; }
     bool samplesAreBigEndian (const Encoding& e)
     {
         return e.container == Container::waveBigEndian || (isAiff (e) && juce::String (e.compression) != "sowt");
     }
 
     const Encoding encodings[] {
-        // What the host reads, mono and stereo.
+        // Integers of 8 to 32 bits and 32-bit floats, mono and stereo.
         { "Wav8BitMono", Container::wave, integerTag, "", 8, 0, 1, nullptr },
         { "Wav8BitStereo", Container::wave, integerTag, "", 8, 0, 2, nullptr },
         { "Wav16BitMono", Container::wave, integerTag, "", 16, 0, 1, nullptr },
@@ -88,37 +96,43 @@ namespace
         { "AifcFloat32Mono", Container::aifc, 0, "fl32", 32, 0, 1, nullptr },
         { "AifcFloat32Stereo", Container::aifc, 0, "fl32", 32, 0, 2, nullptr },
 
-        // What it cannot decode exactly.
-        { "Wav12Bit", Container::wave, integerTag, "", 12, 0, 1, "12-bit integer" },
-        { "Wav20BitStereo", Container::wave, integerTag, "", 20, 0, 2, "20-bit integer" },
-        { "Wav33Bit", Container::wave, integerTag, "", 33, 0, 1, "33-bit integer" },
-        { "Wav64Bit", Container::wave, integerTag, "", 64, 0, 1, "64-bit integer" },
-        { "WavFloat16", Container::wave, floatTag, "", 16, 0, 1, "16-bit floating-point" },
-        { "WavFloat64", Container::wave, floatTag, "", 64, 0, 2, "64-bit floating-point" },
-        { "WavALaw", Container::wave, aLawTag, "", 8, 0, 1, "A-law" },
-        { "WavMuLaw", Container::wave, muLawTag, "", 8, 0, 2, "mu-law" },
-        { "WavMicrosoftAdpcm", Container::wave, msAdpcmTag, "", 4, 0, 1, "Microsoft ADPCM" },
-        { "WavImaAdpcm", Container::wave, imaAdpcmTag, "", 4, 0, 1, "IMA ADPCM" },
-        { "WavExtensible20Bit", Container::waveExtensible, integerTag, "", 20, 20, 1, "20-bit integer" },
-        { "WavExtensibleALaw", Container::waveExtensible, aLawTag, "", 8, 8, 1, "A-law" },
-        { "WavExtensibleFloat64", Container::waveExtensible, floatTag, "", 64, 64, 1, "64-bit floating-point" },
-        { "WavBigEndian", Container::waveBigEndian, integerTag, "", 16, 0, 1, "big-endian" },
-        { "Aiff12Bit", Container::aiff, 0, "", 12, 0, 1, "12-bit integer" },
-        { "Aiff20BitStereo", Container::aiff, 0, "", 20, 0, 2, "20-bit integer" },
-        { "Aiff33Bit", Container::aiff, 0, "", 33, 0, 1, "33-bit integer" },
-        { "Aiff64Bit", Container::aiff, 0, "", 64, 0, 1, "64-bit integer" },
-        { "AifcFloat16", Container::aifc, 0, "fl32", 16, 0, 1, "16-bit floating-point" },
-        { "AifcFloat64", Container::aifc, 0, "fl64", 64, 0, 2, "64-bit floating-point" },
-        { "AifcALaw", Container::aifc, 0, "alaw", 16, 0, 1, "A-law" },
-        { "AifcMuLaw", Container::aifc, 0, "ulaw", 16, 0, 1, "mu-law" },
-        { "AifcImaAdpcm", Container::aifc, 0, "ima4", 16, 0, 2, "IMA ADPCM" },
+        // Refused before libsndfile read them; they render exactly now.
+        { "Wav12Bit", Container::wave, integerTag, "", 12, 0, 1, nullptr },
+        { "Wav20BitStereo", Container::wave, integerTag, "", 20, 0, 2, nullptr },
+        { "WavFloat64", Container::wave, floatTag, "", 64, 0, 2, nullptr },
+        { "WavALaw", Container::wave, aLawTag, "", 8, 0, 1, nullptr },
+        { "WavMuLaw", Container::wave, muLawTag, "", 8, 0, 2, nullptr },
+        { "WavExtensible20Bit", Container::waveExtensible, integerTag, "", 20, 20, 1, nullptr },
+        { "WavExtensibleALaw", Container::waveExtensible, aLawTag, "", 8, 8, 1, nullptr },
+        { "WavExtensibleFloat64", Container::waveExtensible, floatTag, "", 64, 64, 1, nullptr },
+        { "WavBigEndian16BitMono", Container::waveBigEndian, integerTag, "", 16, 0, 1, nullptr },
+        { "WavBigEndian24BitStereo", Container::waveBigEndian, integerTag, "", 24, 0, 2, nullptr },
+        { "Aiff12Bit", Container::aiff, 0, "", 12, 0, 1, nullptr },
+        { "Aiff20BitStereo", Container::aiff, 0, "", 20, 0, 2, nullptr },
+        { "AifcFloat64", Container::aifc, 0, "fl64", 64, 0, 2, nullptr },
+        { "AifcALaw", Container::aifc, 0, "alaw", 16, 0, 1, nullptr },
+        { "AifcMuLaw", Container::aifc, 0, "ulaw", 16, 0, 2, nullptr },
+
+        // Sizes that libsndfile does not read, and compressed encodings.
+        { "Wav33Bit", Container::wave, integerTag, "", 33, 0, 1, "unimplemented format" },
+        { "Wav64Bit", Container::wave, integerTag, "", 64, 0, 1, "unimplemented format" },
+        { "WavFloat16", Container::wave, floatTag, "", 16, 0, 1, "as a WAV or AIFF file" },
+        { "WavMicrosoftAdpcm", Container::wave, msAdpcmTag, "", 4, 0, 1, "as a WAV or AIFF file" },
+        { "WavImaAdpcm", Container::wave, imaAdpcmTag, "", 4, 0, 1, "as a WAV or AIFF file" },
+        { "Aiff33Bit", Container::aiff, 0, "", 33, 0, 1, "unimplemented format" },
+        { "Aiff64Bit", Container::aiff, 0, "", 64, 0, 1, "unimplemented format" },
+        // 32-bit floats by their compression type in a header that gives 16 bits: the sound data
+        // holds half the frames that the header counts.
+        { "AifcFloat16", Container::aifc, 0, "fl32", 16, 0, 1, "is damaged: its header claims 300 sample frames" },
+        { "AifcImaAdpcm", Container::aifc, 0, "ima4", 16, 0, 2, "IMA ADPCM samples, which quillhost does not decode" },
     };
 
     constexpr juce::uint32 sampleRate = 48000;
     constexpr int frames = 300;
 
     /** The sample bytes: full-scale extremes first, then random values. Integers whose valid bits
-        are fewer than the sample's keep the rest zero; floats are random numbers in -1.5 to 1.5. */
+        are fewer than the sample's keep the rest zero; floats are random numbers in -1.5 to 1.5;
+        A-law and mu-law files hold every code in turn. */
     juce::MemoryBlock makeSampleBytes (const Encoding& e)
     {
         ByteWriter w;
@@ -129,6 +143,22 @@ namespace
 
         for (int i = 0; i < frames * e.channels; ++i)
         {
+            if (isALaw (e) || isMuLaw (e))
+            {
+                constexpr int codes = 256;
+                w.integer (static_cast<juce::uint64> (i % codes), 1, false);
+                continue;
+            }
+
+            if (isFloat (e) && e.bits == 64)
+            {
+                const auto value = (random.nextDouble() * 2.0 - 1.0) * 1.5;
+                juce::uint64 pattern;
+                memcpy (&pattern, &value, 8);
+                w.integer (pattern, 8, samplesAreBigEndian (e));
+                continue;
+            }
+
             if (isFloat (e) && e.bits == 32)
             {
                 const auto value = (random.nextFloat() * 2.0f - 1.0f) * 1.5f;
@@ -157,8 +187,35 @@ namespace
         return w.bytes;
     }
 
+    /** A G.711 A-law code as a 16-bit value: the code has its even bits inverted and its sign bit
+        set for positive values; the magnitude is (2 x mantissa + 1) in the first segment and
+        (2 x mantissa + 33) << (segment - 1) above it, in steps of 8 on the 16-bit scale. */
+    int decodeALaw (juce::uint8 code)
+    {
+        const auto bits = static_cast<juce::uint8> (code ^ 0x55);
+        const auto segment = (bits >> 4) & 0x7;
+        const auto mantissa = bits & 0xf;
+        const auto magnitude = segment == 0 ? 2 * mantissa + 1 : (2 * mantissa + 33) << (segment - 1);
+        constexpr int step = 8;
+        return (bits & 0x80) != 0 ? step * magnitude : -step * magnitude;
+    }
+
+    /** A G.711 mu-law code as a 16-bit value: the code is stored inverted, its sign bit set for
+        negative values; the magnitude is ((2 x mantissa + 33) << segment) - 33, in steps of 4 on the
+        16-bit scale. */
+    int decodeMuLaw (juce::uint8 code)
+    {
+        const auto bits = static_cast<juce::uint8> (~code);
+        const auto segment = (bits >> 4) & 0x7;
+        const auto mantissa = bits & 0xf;
+        const auto magnitude = ((2 * mantissa + 33) << segment) - 33;
+        constexpr int step = 4;
+        return (bits & 0x80) != 0 ? -step * magnitude : step * magnitude;
+    }
+
     /** This test's own decode of sample bytes into the values a float decoder gives: integers
-        divided by 2 to the power of their bits less one, floats as they are. */
+        divided by 2 to the power of their bits less one, floats as they are (64-bit ones rounded to
+        the nearest 32-bit float), A-law and mu-law by the G.711 tables on the 16-bit scale. */
     std::vector<float> referenceDecode (const Encoding& e, const juce::MemoryBlock& sampleData)
     {
         const auto* data = static_cast<const juce::uint8*> (sampleData.getData());
@@ -172,6 +229,22 @@ namespace
 
             for (int i = 0; i < bytes; ++i)
                 raw = (raw << 8) | data[at + static_cast<size_t> (bigEndian ? i : bytes - 1 - i)];
+
+            if (isALaw (e) || isMuLaw (e))
+            {
+                const auto code = static_cast<juce::uint8> (raw);
+                constexpr int sixteenBitExponent = -15;
+                values.push_back (static_cast<float> (std::ldexp (isALaw (e) ? decodeALaw (code) : decodeMuLaw (code), sixteenBitExponent)));
+                continue;
+            }
+
+            if (isFloat (e) && bytes == 8)
+            {
+                double value;
+                memcpy (&value, &raw, 8);
+                values.push_back (static_cast<float> (value));
+                continue;
+            }
 
             if (isFloat (e))
             {
@@ -308,11 +381,8 @@ namespace
 
         if (e.refusal != nullptr)
         {
-            EXPECT_EQ (result.exitCode, 1) << result.text;
-            EXPECT_TRUE (result.text.startsWith ("quillhost: " + input.getFullPathName())) << result.text;
-            EXPECT_TRUE (result.text.contains (e.refusal)) << result.text;
-            EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
-                                                                     << result.text;
+            expectOneLineError (result, e.refusal);
+            EXPECT_TRUE (result.text.contains (input.getFullPathName())) << result.text;
             EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
             EXPECT_FALSE (output.exists());
             return;

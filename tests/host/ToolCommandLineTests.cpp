@@ -61,7 +61,7 @@ namespace
           "run-fuzz: the length is" },
         { "FuzzOfAnUnknownTarget", 2, [] (const juce::File& f)
           { return fuzzScript (f, { "60", "everything" }); },
-          "run-fuzz: the target is 'state' or 'repair'" },
+          "run-fuzz: the target is 'state', 'repair' or 'audio'" },
     };
 
     struct ToolCommandLine : public ::testing::TestWithParam<ToolCase>

@@ -2,47 +2,21 @@
 
 #include "OutputFile.h"
 
+#include <sndfile.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::host
 {
 namespace
 {
-    /** A file input stream that notices a read coming up short. The framework's readers fill what is
-        missing with silence, so a header that claims more audio than the file holds would otherwise
-        read as a longer file. */
-    class ShortReadWatcher final : public juce::InputStream
-    {
-    public:
-        explicit ShortReadWatcher (std::unique_ptr<juce::FileInputStream> streamToWatch) :
-            source (std::move (streamToWatch))
-        {
-        }
-
-        juce::int64 getTotalLength() override { return source->getTotalLength(); }
-        bool isExhausted() override { return source->isExhausted(); }
-        juce::int64 getPosition() override { return source->getPosition(); }
-        bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
-
-        int read (void* destination, int size) override
-        {
-            const auto count = source->read (destination, size);
-
-            if (watching && count < size)
-                cameUpShort = true;
-
-            return count;
-        }
-
-        /** Set while the samples are read; the header's parser may read past the end on purpose. */
-        bool watching = false;
-        bool cameUpShort = false;
-
-    private:
-        std::unique_ptr<juce::FileInputStream> source;
-    };
-
     /** Passes everything on to a stream that it does not own: the framework's writers delete the
         stream they are given. */
     class StreamReference final : public juce::OutputStream
@@ -63,315 +37,301 @@ namespace
     };
 
     //==============================================================================
-    /** What a file's header says about how its samples are stored, read from its bytes.
-
-        The framework's readers take any bit depth a header declares and decode only 8, 16, 24 and
-        32 bits, as integers, or 32-bit floats: other sizes leave the samples unwritten, a float
-        format with another size is read as integers, and frames padded beyond their samples are read
-        at the wrong places. So the host reads the header itself and decodes only what the reader
-        decodes exactly.
-    */
-    struct HeaderFacts
+    /** A file descriptor closed with the object. */
+    struct FileDescriptor
     {
-        /** "WAV", "AIFF" or "AIFF-C", with its article. */
-        juce::String container;
-        /** A WAV file, else an AIFF one. */
-        bool wave = false;
-        /** "16-bit integer samples", "A-law samples", "format tag 0x0050", ... */
-        juce::String encoding;
-        /** Whether the header describes its samples at all: a file without a format chunk (or
-            with one too short to hold the encoding) is not read. */
-        bool described = false;
-        bool decodable = false;
-        int channels = 0, bits = 0;
-        bool floatingPoint = false;
+        explicit FileDescriptor (int descriptorToOwn) :
+            descriptor (descriptorToOwn)
+        {
+        }
 
-        /** A chunk that the reader allocates at its stated size without checking the allocation,
-            when it is larger than such a chunk can be: with it, a failed allocation would crash. */
-        juce::String oversizedChunk;
-        juce::int64 oversizedChunkSize = 0;
+        ~FileDescriptor()
+        {
+            if (descriptor >= 0)
+                ::close (descriptor);
+        }
+
+        FileDescriptor (const FileDescriptor&) = delete;
+        FileDescriptor& operator= (const FileDescriptor&) = delete;
+
+        int descriptor;
     };
 
-    /** The largest chunk of the kinds the framework's readers allocate unchecked (WAV "bext",
-        "smpl", "inst", "cue ", AIFF "INST"): broadcast descriptions, sampler loops, instrument
-        settings and cue points take a few hundred bytes to a few kilobytes in real files, so 1 MiB
-        leaves room a hundred times over. */
-    constexpr juce::uint32 maximumUncheckedChunkBytes = 1024 * 1024;
-
-    using ChunkId = std::array<char, 4>;
-
-    bool is (const ChunkId& id, const char* name) { return memcmp (id.data(), name, 4) == 0; }
-
-    juce::String chunkIdText (const ChunkId& id)
+    struct SndfileCloser
     {
-        juce::String text;
+        void operator() (SNDFILE* file) const { sf_close (file); }
+    };
 
-        for (auto character : id)
-            text << (character >= ' ' && character <= '~' ? juce::String::charToString (static_cast<juce::juce_wchar> (character)) : juce::String ("?"));
+    using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-        return text;
+    /** Whether a file begins as the containers that quillhost reads: WAV ("RIFF", and "RIFX" with
+        big-endian numbers), RF64, and AIFF or AIFF-C ("FORM"). libsndfile picks its parser by a
+        file's content among every container it knows (FLAC, Ogg, MP3, CAF, AU, ...), so this is
+        checked before it sees the file: no other container's parser or decoder ever reads an
+        input. */
+    bool beginsAsWavOrAiff (const std::array<char, 4>& magic)
+    {
+        for (const auto* name : { "RIFF", "RIFX", "RF64", "FORM" })
+            if (memcmp (magic.data(), name, magic.size()) == 0)
+                return true;
+
+        return false;
     }
 
-    std::optional<ChunkId> readChunkId (juce::InputStream& in)
+    /** How quillhost takes a sample encoding from libsndfile. */
+    enum class SampleKind
     {
-        ChunkId id {};
-        return in.read (id.data(), 4) == 4 ? std::optional<ChunkId> (id) : std::nullopt;
-    }
+        /** Integers of 8 to 32 bits, A-law and mu-law: libsndfile's integer read gives each
+            sample left-aligned in 32 bits, exactly. */
+        integer,
+        float32,
+        float64,
+        /** Compressed encodings (IMA and Microsoft ADPCM, GSM 6.10, G.721 and G.723, DWVW, MPEG,
+            ...), refused: the lossy ones decode to whatever their decoder approximates, with no
+            exact value to check a render against, and DWVW, though exact, has no decode of
+            quillhost's own tests to check libsndfile's against. */
+        refused
+    };
 
-    bool isDecodableIntegerSize (int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
-
-    juce::String sizedEncoding (int bits, bool floatingPoint)
+    SampleKind kindOf (int subtype)
     {
-        return juce::String (bits) + (floatingPoint ? "-bit floating-point samples" : "-bit integer samples");
-    }
-
-    void noteUncheckedChunk (HeaderFacts& facts, const ChunkId& id, juce::uint32 size)
-    {
-        if (size > maximumUncheckedChunkBytes && facts.oversizedChunk.isEmpty())
+        switch (subtype)
         {
-            facts.oversizedChunk = chunkIdText (id);
-            facts.oversizedChunkSize = size;
+            case SF_FORMAT_PCM_S8:
+            case SF_FORMAT_PCM_U8:
+            case SF_FORMAT_PCM_16:
+            case SF_FORMAT_PCM_24:
+            case SF_FORMAT_PCM_32:
+            case SF_FORMAT_ALAW:
+            case SF_FORMAT_ULAW:
+                return SampleKind::integer;
+            case SF_FORMAT_FLOAT:
+                return SampleKind::float32;
+            case SF_FORMAT_DOUBLE:
+                return SampleKind::float64;
+            default:
+                return SampleKind::refused;
         }
     }
 
-    std::optional<HeaderFacts> inspectWave (juce::InputStream& in, juce::int64 fileSize, bool rf64)
+    /** The bytes of one sample in the file, for the encodings that quillhost decodes. libsndfile
+        stores 12-bit samples in 16 bits and 20-bit ones in 24, as the files do. */
+    int bytesPerSample (int subtype)
     {
-        // The rest of the RIFF header: its size (unused in an RF64 file), and the form type.
-        const auto riffSize = static_cast<juce::uint32> (in.readInt());
-        const auto form = readChunkId (in);
-
-        if (! form.has_value() || ! is (*form, "WAVE"))
-            return std::nullopt;
-
-        constexpr juce::int64 riffHeaderSize = 8;
-        auto end = rf64 ? fileSize : juce::jmin (fileSize, riffHeaderSize + riffSize);
-        juce::int64 rf64DataSize = -1;
-
-        HeaderFacts facts;
-        facts.container = "a WAV";
-        facts.wave = true;
-
-        // WAVE_FORMAT_PCM, _IEEE_FLOAT and _EXTENSIBLE; the others are only named.
-        constexpr int integerTag = 1, floatTag = 3, extensibleTag = 0xfffe;
-        constexpr juce::uint32 plainFormatSize = 16, extensibleFormatSize = 40, noSize = 0xffffffff;
-
-        for (auto position = in.getPosition(); position + 8 <= end; position = in.getPosition())
+        switch (subtype)
         {
-            const auto id = readChunkId (in);
-
-            if (! id.has_value())
-                break;
-
-            const auto size = static_cast<juce::uint32> (in.readInt());
-            const auto body = in.getPosition();
-            auto bodySize = static_cast<juce::int64> (size);
-
-            if (is (*id, "ds64") && rf64)
-            {
-                // The 64-bit sizes of an RF64 file: the RIFF form's, then the data chunk's.
-                const auto formSize = in.readInt64();
-                rf64DataSize = in.readInt64();
-                end = juce::jmin (fileSize, riffHeaderSize + formSize);
-            }
-            else if (is (*id, "fmt "))
-            {
-                facts.described = size >= plainFormatSize;
-
-                if (facts.described)
-                {
-                    auto tag = static_cast<int> (static_cast<juce::uint16> (in.readShort()));
-                    facts.channels = static_cast<juce::uint16> (in.readShort());
-                    in.skipNextBytes (8); // the sample rate and the bytes per second
-                    const auto blockAlign = static_cast<juce::uint16> (in.readShort());
-                    facts.bits = static_cast<juce::uint16> (in.readShort());
-                    auto knownTag = true;
-
-                    if (tag == extensibleTag)
-                    {
-                        // The sub-format GUID after the extension's size, valid bits and channel
-                        // mask: the format tag, then the fixed tail that every such GUID shares.
-                        constexpr juce::uint8 guidTail[] { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
-                        std::array<juce::uint8, sizeof (guidTail)> tail {};
-
-                        in.skipNextBytes (8);
-                        const auto subFormat = static_cast<juce::uint32> (in.readInt());
-                        const auto tailRead = in.read (tail.data(), static_cast<int> (tail.size()));
-                        knownTag = size >= extensibleFormatSize && tailRead == static_cast<int> (tail.size()) && memcmp (tail.data(), guidTail, tail.size()) == 0 && subFormat <= 0xffff;
-                        tag = knownTag ? static_cast<int> (subFormat) : -1;
-                    }
-
-                    facts.floatingPoint = tag == floatTag;
-                    const auto frameBytes = facts.channels * facts.bits / 8;
-
-                    if (tag == integerTag || tag == floatTag)
-                    {
-                        facts.encoding = sizedEncoding (facts.bits, facts.floatingPoint);
-                        facts.decodable = (facts.floatingPoint ? facts.bits == 32 : isDecodableIntegerSize (facts.bits)) && blockAlign == frameBytes;
-
-                        if (blockAlign != frameBytes)
-                            facts.encoding << " in frames of " << juce::String (blockAlign) << " bytes";
-                    }
-                    else
-                    {
-                        struct NamedTag
-                        {
-                            int tag;
-                            const char* name;
-                        };
-
-                        constexpr NamedTag namedTags[] { { 2, "Microsoft ADPCM samples" }, { 6, "A-law samples" }, { 7, "mu-law samples" }, { 0x11, "IMA ADPCM samples" }, { 0x31, "GSM 6.10 samples" }, { 0x50, "MPEG audio" }, { 0x55, "MPEG layer 3 audio" } };
-
-                        facts.encoding = knownTag ? "format tag 0x" + juce::String::toHexString (tag).paddedLeft ('0', 4) : juce::String ("an unknown extensible sub-format");
-                        facts.decodable = false;
-
-                        for (const auto& named : namedTags)
-                            if (named.tag == tag)
-                                facts.encoding = named.name;
-                    }
-                }
-            }
-            else if (is (*id, "data"))
-            {
-                if (rf64 && size == noSize && rf64DataSize >= 0)
-                    bodySize = rf64DataSize;
-            }
-            else if (is (*id, "bext") || is (*id, "smpl") || is (*id, "inst") || is (*id, "INST") || is (*id, "cue "))
-            {
-                noteUncheckedChunk (facts, *id, size);
-            }
-
-            // Chunks start at even offsets.
-            if (! in.setPosition (body + bodySize + (bodySize & 1)))
-                break;
+            case SF_FORMAT_PCM_16:
+                return 2;
+            case SF_FORMAT_PCM_24:
+                return 3;
+            case SF_FORMAT_PCM_32:
+            case SF_FORMAT_FLOAT:
+                return 4;
+            case SF_FORMAT_DOUBLE:
+                return 8;
+            default:
+                return 1;
         }
-
-        return facts;
     }
 
-    std::optional<HeaderFacts> inspectAiff (juce::InputStream& in, juce::int64 fileSize)
+    /** "a WAV", "an RF64", "an AIFF", with the article. */
+    juce::String containerName (int format)
     {
-        const auto formSize = static_cast<juce::uint32> (in.readIntBigEndian());
-        const auto form = readChunkId (in);
-
-        if (! form.has_value() || ! (is (*form, "AIFF") || is (*form, "AIFC")))
-            return std::nullopt;
-
-        constexpr juce::int64 formHeaderSize = 8;
-        const auto end = juce::jmin (fileSize, formHeaderSize + formSize);
-
-        HeaderFacts facts;
-        facts.container = is (*form, "AIFC") ? "an AIFF-C" : "an AIFF";
-
-        // The common chunk without a compression type; with one, AIFF-C adds its four characters.
-        constexpr juce::uint32 commonSize = 18;
-
-        for (auto position = in.getPosition(); position + 8 <= end; position = in.getPosition())
+        switch (format & SF_FORMAT_TYPEMASK)
         {
-            const auto id = readChunkId (in);
-
-            if (! id.has_value())
-                break;
-
-            const auto size = static_cast<juce::uint32> (in.readIntBigEndian());
-            const auto body = in.getPosition();
-
-            if (is (*id, "COMM"))
-            {
-                facts.described = size >= commonSize;
-
-                if (facts.described)
-                {
-                    facts.channels = static_cast<juce::uint16> (in.readShortBigEndian());
-                    in.skipNextBytes (4); // the frame count
-                    facts.bits = static_cast<juce::uint16> (in.readShortBigEndian());
-                    in.skipNextBytes (10); // the sample rate
-
-                    // As the reader does, a compression type is read wherever the chunk has room.
-                    ChunkId compression { 'N', 'O', 'N', 'E' };
-
-                    if (size > commonSize)
-                        compression = readChunkId (in).value_or (ChunkId { ' ', ' ', ' ', ' ' });
-
-                    const auto integer = is (compression, "NONE") || is (compression, "twos") || is (compression, "sowt");
-                    facts.floatingPoint = is (compression, "fl32") || is (compression, "FL32") || is (compression, "fl64") || is (compression, "FL64");
-
-                    if (integer || facts.floatingPoint)
-                    {
-                        facts.encoding = sizedEncoding (facts.bits, facts.floatingPoint);
-                        facts.decodable = integer ? isDecodableIntegerSize (facts.bits) : (facts.bits == 32 && (is (compression, "fl32") || is (compression, "FL32")));
-                    }
-                    else
-                    {
-                        struct NamedType
-                        {
-                            const char* type;
-                            const char* name;
-                        };
-
-                        constexpr NamedType namedTypes[] { { "alaw", "A-law samples" }, { "ALAW", "A-law samples" }, { "ulaw", "mu-law samples" }, { "ULAW", "mu-law samples" }, { "ima4", "IMA ADPCM samples" } };
-
-                        facts.encoding = "compression type '" + chunkIdText (compression) + "'";
-                        facts.decodable = false;
-
-                        for (const auto& named : namedTypes)
-                            if (is (compression, named.type))
-                                facts.encoding = named.name;
-                    }
-                }
-            }
-            else if (is (*id, "INST"))
-            {
-                noteUncheckedChunk (facts, *id, size);
-            }
-
-            // The reader aligns each chunk to an even offset in the file.
-            const auto next = body + static_cast<juce::int64> (size);
-
-            if (! in.setPosition (next + (next & 1)))
-                break;
+            case SF_FORMAT_RF64:
+                return "an RF64";
+            case SF_FORMAT_AIFF:
+                return "an AIFF";
+            default:
+                return (format & SF_FORMAT_ENDMASK) == SF_ENDIAN_BIG ? "a big-endian WAV" : "a WAV";
         }
-
-        return facts;
     }
 
-    /** The header's facts, or nothing when the file is no WAV or AIFF file at all. */
-    std::optional<HeaderFacts> inspectHeader (juce::InputStream& in, juce::int64 fileSize)
+    /** libsndfile's name of a sample encoding: "IMA ADPCM", "GSM 6.10", ... */
+    juce::String encodingName (int subtype)
     {
-        const auto container = readChunkId (in);
+        SF_FORMAT_INFO info {};
+        info.format = subtype;
 
-        if (! container.has_value())
-            return std::nullopt;
+        if (sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info)) != 0 || info.name == nullptr)
+            return "encoding 0x" + juce::String::toHexString (subtype);
 
-        if (is (*container, "RIFF") || is (*container, "RF64"))
-            return inspectWave (in, fileSize, is (*container, "RF64"));
+        return info.name;
+    }
 
-        if (is (*container, "FORM"))
-            return inspectAiff (in, fileSize);
+    /** libsndfile's last error, as the end of a one-line message: without its full stop. */
+    juce::String sndfileError (SNDFILE* file)
+    {
+        return juce::String (sf_strerror (file)).trim().trimCharactersAtEnd (".");
+    }
 
-        if (is (*container, "RIFX"))
+    //==============================================================================
+    /** The audio that a file's header claims, in sample frames, from libsndfile's parse.
+
+        libsndfile shortens the audio that a header claims beyond the end of the file to what the
+        file holds, and counts an AIFF file's frames from its sound data chunk whatever the common
+        chunk says; it tells of either only in the log of its parse. That log is the one place where
+        the parse that decodes the file says what the header claimed, so quillhost reads the
+        claim there rather than parse the header a second time: the data chunk's size in a WAV file
+        (where libsndfile adds "should be" when the file holds less), the data size of an RF64
+        file's "ds64" chunk, and the frame count of an AIFF file's (last) common chunk.
+
+        The log holds the first 2 KB of the parse. Those lines come with the chunks that describe
+        the audio, before the metadata that fills a log; a header with so much before them that they
+        are missing is refused, as it cannot be checked.
+    */
+    struct HeaderClaim
+    {
+        /** The frames that the header claims, or -1 when the log does not show them. */
+        juce::int64 frames = -1;
+        /** Whether libsndfile found less audio than the header claims. */
+        bool beyondFile = false;
+    };
+
+    /** The whole number at the start of a text, or -1. */
+    juce::int64 leadingNumber (const juce::String& text)
+    {
+        const auto digits = text.trimStart().initialSectionContainingOnly ("0123456789");
+
+        // 18 digits: every count a 64-bit number holds.
+        constexpr int maximumDigits = 18;
+
+        if (digits.isEmpty() || digits.length() > maximumDigits)
+            return -1;
+
+        return digits.getLargeIntValue();
+    }
+
+    /** The number after the colon of a log line "Name : number", or -1. */
+    juce::int64 loggedValue (const juce::String& line)
+    {
+        return leadingNumber (line.fromFirstOccurrenceOf (":", false, false));
+    }
+
+    HeaderClaim readHeaderClaim (SNDFILE* file, int format, juce::int64 framesFound, int bytesPerFrame)
+    {
+        // libsndfile's log is 2 KB; one more for the terminating zero.
+        std::array<char, 2049> log {};
+        sf_command (file, SFC_GET_LOG_INFO, log.data(), static_cast<int> (log.size() - 1));
+
+        // The log quotes chunk IDs and names from the file byte for byte, which need not be valid
+        // UTF-8 (the framework's decoder overruns on some that are not): only printable ASCII and
+        // line ends are kept.
+        for (auto& character : log)
+            if (character != '\0' && character != '\n' && (character < ' ' || character > '~'))
+                character = '?';
+
+        const auto lines = juce::StringArray::fromLines (juce::String (log.data()));
+
+        HeaderClaim claim;
+
+        switch (format & SF_FORMAT_TYPEMASK)
         {
-            // The framework reads no big-endian WAV file.
-            HeaderFacts facts;
-            facts.container = "a big-endian WAV (RIFX)";
-            facts.described = true;
-            return facts;
+            case SF_FORMAT_AIFF:
+                // A common chunk logs its frame count as "Frames : N"; the last one is the one used.
+                for (const auto& line : lines)
+                    if (line.trim().startsWith ("Frames") && line.contains (":"))
+                        claim.frames = loggedValue (line);
+
+                claim.beyondFile = claim.frames > framesFound;
+                break;
+
+            case SF_FORMAT_RF64:
+                // "Data size : N" in the ds64 chunk.
+                for (const auto& line : lines)
+                    if (line.trim().startsWith ("Data size") && claim.frames < 0)
+                        if (const auto bytes = loggedValue (line); bytes >= 0)
+                            claim.frames = bytes / bytesPerFrame;
+
+                claim.beyondFile = claim.frames > framesFound;
+                break;
+
+            default:
+                // "data : N", with "(should be M)" when the file holds only M bytes of it. A file
+                // whose sizes were never written (a RIFF size of 8, a data size of 0) is logged with
+                // the size that libsndfile gives it: the rest of the file.
+                for (const auto& line : lines)
+                    if (line.startsWith ("data :") && claim.frames < 0)
+                    {
+                        claim.beyondFile = line.contains ("(should be");
+                        const auto bytes = loggedValue (line);
+                        claim.frames = bytes >= 0 ? bytes / bytesPerFrame : -1;
+                    }
+
+                break;
         }
 
-        return std::nullopt;
+        return claim;
     }
 } // namespace
 
 //==============================================================================
 struct AudioFileReader::Source
 {
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    ShortReadWatcher* watch = nullptr; // owned by the reader
+    std::unique_ptr<FileDescriptor> descriptor;
+    SndfileHandle file;
+    SampleKind kind = SampleKind::integer;
     juce::String path;
-    juce::int64 fileSize = 0, position = 0;
+    juce::int64 fileSize = 0, position = 0, length = 0;
+    double sampleRate = 0.0;
+    int channels = 0;
 
-    juce::String damagedMessage() const
+    /** Frames per read from libsndfile: interleaved samples of one read fill the buffers below. */
+    static constexpr int framesPerRead = 4096;
+    std::vector<int> integers;
+    std::vector<float> floats;
+    std::vector<double> doubles;
+
+    juce::String damagedMessage (juce::int64 claimedFrames) const
     {
-        return path + " is damaged: its header claims " + juce::String (reader->lengthInSamples) + " sample frames, more than its " + juce::String (fileSize) + " bytes hold";
+        return path + " is damaged: its header claims " + juce::String (claimedFrames) + " sample frames, more than its " + juce::String (fileSize) + " bytes hold";
+    }
+
+    /** Reads count interleaved frames into the buffer of the sample kind; the frames it read. */
+    juce::int64 readInterleaved (int count)
+    {
+        switch (kind)
+        {
+            case SampleKind::float32:
+                return sf_readf_float (file.get(), floats.data(), count);
+            case SampleKind::float64:
+                return sf_readf_double (file.get(), doubles.data(), count);
+            case SampleKind::integer:
+            case SampleKind::refused:
+                break;
+        }
+
+        return sf_readf_int (file.get(), integers.data(), count);
+    }
+
+    /** One channel of the frames just read, as floats. Integers convert as the framework's readers
+        convert them, so that every file that they read renders as before: the 32-bit integer rounded
+        to the nearest float, times 2^-31, which is exact. */
+    void deinterleave (int channel, float* destination, int count) const
+    {
+        const auto stride = static_cast<size_t> (channels);
+        const auto first = static_cast<size_t> (channel);
+        constexpr auto integerScale = 1.0f / 2147483648.0f;
+
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+        {
+            const auto at = i * stride + first;
+
+            switch (kind)
+            {
+                case SampleKind::float32:
+                    destination[i] = floats[at];
+                    break;
+                case SampleKind::float64:
+                    destination[i] = static_cast<float> (doubles[at]);
+                    break;
+                case SampleKind::integer:
+                case SampleKind::refused:
+                    destination[i] = static_cast<float> (integers[at]) * integerScale;
+                    break;
+            }
+        }
     }
 };
 
@@ -382,9 +342,9 @@ AudioFileReader::AudioFileReader (std::unique_ptr<Source> sourceToUse) :
 
 AudioFileReader::~AudioFileReader() = default;
 
-double AudioFileReader::getSampleRate() const noexcept { return source->reader->sampleRate; }
-int AudioFileReader::getNumChannels() const noexcept { return static_cast<int> (source->reader->numChannels); }
-juce::int64 AudioFileReader::getLengthInSamples() const noexcept { return source->reader->lengthInSamples; }
+double AudioFileReader::getSampleRate() const noexcept { return source->sampleRate; }
+int AudioFileReader::getNumChannels() const noexcept { return source->channels; }
+juce::int64 AudioFileReader::getLengthInSamples() const noexcept { return source->length; }
 
 std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, juce::String& errorMessage)
 {
@@ -402,94 +362,102 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
         return nullptr;
     }
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
+    auto descriptor = std::make_unique<FileDescriptor> (::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC));
 
-    if (stream->failedToOpen())
+    if (descriptor->descriptor < 0)
     {
-        errorMessage = "cannot open " + path + ": " + stream->getStatus().getErrorMessage();
+        errorMessage = "cannot open " + path + ": " + juce::String (strerror (errno));
         return nullptr;
     }
 
-    const auto fileSize = stream->getTotalLength();
-    const auto facts = inspectHeader (*stream, fileSize);
-
-    if (facts.has_value() && facts->oversizedChunk.isNotEmpty())
+    const auto cannotRead = [&] (const juce::String& reason)
     {
-        errorMessage = path + " has a '" + facts->oversizedChunk + "' chunk of " + juce::String (facts->oversizedChunkSize) + " bytes, more than such a chunk holds (quillhost reads up to "
-                       + juce::String (maximumUncheckedChunkBytes) + " bytes)";
-        return nullptr;
-    }
-
-    if (facts.has_value() && facts->described && ! facts->decodable)
-    {
-        errorMessage = path + " is " + facts->container + " file" + (facts->encoding.isNotEmpty() ? " of " + facts->encoding : juce::String())
-                       + ", which quillhost cannot decode (it reads 8, 16, 24 and 32-bit integer and 32-bit floating-point samples)";
-        return nullptr;
-    }
-
-    const auto cannotRead = [&]
-    {
-        errorMessage = "cannot read " + path + " as a WAV or AIFF file";
+        errorMessage = "cannot read " + path + " as a WAV or AIFF file" + (reason.isNotEmpty() ? ": " + reason : juce::String());
         return nullptr;
     };
 
-    // Only what the header's own reading has vouched for is decoded.
-    if (! facts.has_value() || ! facts->described || ! stream->setPosition (0))
-        return cannotRead();
+    struct stat status
+    {
+    };
+    std::array<char, 4> magic {};
 
-    auto source = std::make_unique<Source>();
-    source->path = path;
-    source->fileSize = fileSize;
-    source->watch = new ShortReadWatcher (std::move (stream));
+    if (::fstat (descriptor->descriptor, &status) != 0 || ::pread (descriptor->descriptor, magic.data(), magic.size(), 0) != static_cast<ssize_t> (magic.size())
+        || ! beginsAsWavOrAiff (magic))
+        return cannotRead ({});
 
-    // The reader owns the stream from here on, and deletes it when it fails to open. Its formats'
-    // own entry points are used: the format manager's would delete the stream a second time when
-    // the reader's constructor throws (it runs out of memory loading a metadata chunk).
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
-    juce::AudioFormat& format = facts->wave ? static_cast<juce::AudioFormat&> (wav) : aiff;
-    source->reader.reset (format.createReaderFor (source->watch, true));
-    auto* reader = source->reader.get();
+    SF_INFO info {};
+    SndfileHandle sndfile (sf_open_fd (descriptor->descriptor, SFM_READ, &info, SF_FALSE));
 
-    // The reader must have read the same encoding from the header.
-    if (reader == nullptr || static_cast<int> (reader->numChannels) != facts->channels
-        || static_cast<int> (reader->bitsPerSample) != facts->bits || reader->usesFloatingPointData != facts->floatingPoint)
-        return cannotRead();
+    if (sndfile == nullptr)
+        return cannotRead (sndfileError (nullptr));
+
+    const auto major = info.format & SF_FORMAT_TYPEMASK;
+
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64 && major != SF_FORMAT_AIFF)
+        return cannotRead ({});
+
+    const auto subtype = info.format & SF_FORMAT_SUBMASK;
+    const auto kind = kindOf (subtype);
+
+    if (kind == SampleKind::refused)
+    {
+        errorMessage = path + " is " + containerName (info.format) + " file of " + encodingName (subtype)
+                       + " samples, which quillhost does not decode (it reads integer samples of 8 to 32 bits, 32 and 64-bit floating-point, A-law and mu-law samples)";
+        return nullptr;
+    }
+
+    if (info.channels < 1 || info.channels > 2)
+    {
+        errorMessage = path + " has " + juce::String (info.channels) + " channels; the host takes mono or stereo";
+        return nullptr;
+    }
+
+    const auto claim = readHeaderClaim (sndfile.get(), info.format, info.frames, info.channels * bytesPerSample (subtype));
+    const auto fileSize = static_cast<juce::int64> (status.st_size);
+
+    if (claim.frames < 0)
+    {
+        errorMessage = path + " has more header before its audio than quillhost checks";
+        return nullptr;
+    }
+
+    if (claim.beyondFile)
+    {
+        errorMessage = path + " is damaged: its header claims " + juce::String (claim.frames) + " sample frames, more than its " + juce::String (fileSize) + " bytes hold";
+        return nullptr;
+    }
+
+    // An AIFF file's common chunk may count fewer frames than its sound data holds: only those are
+    // audio, as the framework's reader took them.
+    const auto length = juce::jmin<juce::int64> (info.frames, claim.frames);
 
     // An hour at 384 kHz: the most the host reads, whatever a header claims.
     constexpr juce::int64 maximumLength = 3600LL * 384000LL;
 
-    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > maximumLength || reader->sampleRate <= 0.0)
+    if (length <= 0 || length > maximumLength || info.samplerate <= 0)
     {
         errorMessage = path + " holds no usable audio";
         return nullptr;
     }
 
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-    {
-        errorMessage = path + " has " + juce::String (reader->numChannels) + " channels; the host takes mono or stereo";
-        return nullptr;
-    }
+    auto source = std::make_unique<Source>();
+    source->descriptor = std::move (descriptor);
+    source->file = std::move (sndfile);
+    source->kind = kind;
+    source->path = path;
+    source->fileSize = fileSize;
+    source->length = length;
+    source->sampleRate = info.samplerate;
+    source->channels = info.channels;
 
-    // Nothing is read for more frames than the file's bytes can hold. What the header and the chunks
-    // before the audio take shows when the last frame is read: the watcher sees the read come up short.
-    const auto bytesPerFrame = juce::jmax<juce::int64> (1, static_cast<juce::int64> (reader->numChannels * reader->bitsPerSample / 8));
+    const auto bufferSize = static_cast<size_t> (Source::framesPerRead * info.channels);
 
-    if (reader->lengthInSamples > fileSize / bytesPerFrame)
-    {
-        errorMessage = source->damagedMessage();
-        return nullptr;
-    }
-
-    source->watch->watching = true;
-    juce::AudioBuffer<float> lastFrame (static_cast<int> (reader->numChannels), 1);
-    reader->read (&lastFrame, 0, 1, reader->lengthInSamples - 1, true, true);
-
-    if (source->watch->cameUpShort)
-    {
-        errorMessage = source->damagedMessage();
-        return nullptr;
-    }
+    if (kind == SampleKind::float32)
+        source->floats.resize (bufferSize);
+    else if (kind == SampleKind::float64)
+        source->doubles.resize (bufferSize);
+    else
+        source->integers.resize (bufferSize);
 
     return std::unique_ptr<AudioFileReader> (new AudioFileReader (std::move (source)));
 }
@@ -498,26 +466,31 @@ bool AudioFileReader::readNext (juce::AudioBuffer<float>& destination, int count
 {
     jassert (destination.getNumChannels() >= getNumChannels() && count <= destination.getNumSamples());
 
-    const auto available = static_cast<int> (juce::jlimit<juce::int64> (0, count, getLengthInSamples() - source->position));
-    juce::AudioBuffer<float> channels (destination.getArrayOfWritePointers(), getNumChannels(), 0, count);
+    const auto available = static_cast<int> (juce::jlimit<juce::int64> (0, count, source->length - source->position));
 
-    if (available > 0 && ! source->reader->read (&channels, 0, available, source->position, true, true))
+    for (int done = 0; done < available;)
     {
-        errorMessage = "cannot read the samples of " + source->path;
-        return false;
+        const auto piece = juce::jmin (Source::framesPerRead, available - done);
+        const auto read = source->readInterleaved (piece);
+
+        // Fewer frames than the header promised: the file shrank after it was opened, or a read failed.
+        if (read != piece)
+        {
+            const auto error = sf_error (source->file.get());
+            errorMessage = error != SF_ERR_NO_ERROR ? "cannot read the samples of " + source->path + ": " + sndfileError (source->file.get()) : source->damagedMessage (source->length);
+            return false;
+        }
+
+        for (int channel = 0; channel < getNumChannels(); ++channel)
+            source->deinterleave (channel, destination.getWritePointer (channel, done), piece);
+
+        done += piece;
     }
 
     for (int channel = 0; channel < getNumChannels(); ++channel)
-        channels.clear (channel, available, count - available);
+        destination.clear (channel, available, count - available);
 
     source->position += count;
-
-    if (source->watch->cameUpShort)
-    {
-        errorMessage = source->damagedMessage();
-        return false;
-    }
-
     return true;
 }
 

@@ -11,14 +11,13 @@ namespace qm::host
 /** A WAV or AIFF file opened for reading in order, block by block: the host never holds more of a
     file than one block.
 
-    Opening checks the file before anything is allocated for its audio. Refused, each with a one-line
-    reason: a folder; a file that is no WAV or AIFF file; a sample encoding that the framework's
-    reader cannot decode exactly (it decodes 8, 16, 24 and 32-bit integer and 32-bit float samples,
-    and garbles or drops the rest: 12 or 20-bit samples, 16 or 64-bit floats, A-law, mu-law, ADPCM);
-    a file with more than two channels or without audio; a metadata chunk that the reader would
-    allocate at its stated size without checking the allocation, larger than such a chunk can be;
-    and a file whose header claims more audio than the file holds. The last is also noticed while
-    reading, should the file shrink meanwhile.
+    libsndfile parses and decodes the file: WAV (also extensible, big-endian and RF64) and AIFF or
+    AIFF-C, in every encoding whose samples it reads exactly: integers of 8 to 32 bits (12 and 20-bit
+    ones in the 16 and 24 bits that hold them), 32 and 64-bit floats, A-law and mu-law. Refused,
+    each with a one-line reason: a folder; a file that is no WAV or AIFF file, or one that
+    libsndfile cannot read; a compressed encoding (ADPCM, GSM 6.10, ...); a file with more than two
+    channels or without audio; and a file whose header claims more audio than the file holds. The
+    last is also noticed while reading, should the file shrink meanwhile.
 */
 class AudioFileReader
 {

@@ -1,0 +1,357 @@
+// Malformed WAV and AIFF files that made the framework's reader misread, or allocate what a header
+// claimed, and files that the header check before libsndfile refused although they are sound. Each
+// goes through `quillhost render` under an address-space and a processor-time limit, and ends either
+// in a complete render whose samples are the file's own (this file's decode of its bytes) or in one
+// line with exit code 1 and nothing written.
+#include "AudioFileBytes.h"
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::host::test
+{
+namespace
+{
+    const juce::String bundlePath { QUILLMONT_VST3_BUNDLE };
+
+    constexpr juce::uint32 rate = 48000;
+    /** 16-bit stereo: 1.2 KB of samples, so that a file of a few chunks takes about 1.3 KB. */
+    constexpr int frames = 300, channels = 2, bytesPerFrame = 4;
+
+    /** The samples of every file here: full scale both ways, then a pattern. */
+    juce::int16 sampleAt (int index)
+    {
+        if (index < 2)
+            return index == 0 ? std::numeric_limits<juce::int16>::min() : std::numeric_limits<juce::int16>::max();
+
+        constexpr int step = 2459; // prime, so that the pattern covers the range unevenly
+        return static_cast<juce::int16> ((index * step) % 65536 - 32768);
+    }
+
+    juce::MemoryBlock sampleBytes (bool bigEndian, int count = frames * channels)
+    {
+        ByteWriter w;
+
+        for (int i = 0; i < count; ++i)
+            w.integer (static_cast<juce::uint16> (sampleAt (i)), 2, bigEndian);
+
+        return w.bytes;
+    }
+
+    /** A chunk: its ID, its size (the body's unless given), the body and a pad byte to even length. */
+    juce::MemoryBlock chunk (const char* id, const juce::MemoryBlock& body, bool bigEndian, std::optional<juce::uint32> size = {})
+    {
+        ByteWriter w;
+        w.text (id);
+        w.integer (size.value_or (static_cast<juce::uint32> (body.getSize())), 4, bigEndian);
+        w.add (body.getData(), body.getSize());
+
+        if ((body.getSize() & 1) != 0)
+            w.repeat (0, 1);
+
+        return w.bytes;
+    }
+
+    /** A container of chunks: "RIFF" or "RF64" with "WAVE", or "FORM" with "AIFF"; the size field
+        counts what follows it unless given. */
+    juce::MemoryBlock container (const char* id, const char* form, std::initializer_list<juce::MemoryBlock> chunks, std::optional<juce::uint32> size = {})
+    {
+        const auto bigEndian = memcmp (id, "FORM", 4) == 0;
+        ByteWriter body;
+        body.text (form);
+
+        for (const auto& c : chunks)
+            body.add (c.getData(), c.getSize());
+
+        ByteWriter w;
+        w.text (id);
+        w.integer (size.value_or (static_cast<juce::uint32> (body.size())), 4, bigEndian);
+        w.add (body.bytes.getData(), body.size());
+        return w.bytes;
+    }
+
+    /** A "fmt " chunk's body: format tag, channels, rate, bytes per second, block align, bits. */
+    juce::MemoryBlock formatBody (juce::uint16 tag, int channelCount, int bits, int blockAlign)
+    {
+        ByteWriter w;
+        w.littleEndian (tag, 2);
+        w.littleEndian (static_cast<juce::uint64> (channelCount), 2);
+        w.littleEndian (rate, 4);
+        w.littleEndian (rate * static_cast<juce::uint32> (channelCount * bits / 8), 4);
+        w.littleEndian (static_cast<juce::uint64> (blockAlign), 2);
+        w.littleEndian (static_cast<juce::uint64> (bits), 2);
+        return w.bytes;
+    }
+
+    constexpr juce::uint16 integerTag = 1;
+
+    juce::MemoryBlock plainFormat() { return chunk ("fmt ", formatBody (integerTag, channels, 16, bytesPerFrame), false); }
+    juce::MemoryBlock dataChunk() { return chunk ("data", sampleBytes (false), false); }
+
+    juce::MemoryBlock repeated (juce::uint8 value, size_t count)
+    {
+        ByteWriter w;
+        w.repeat (value, count);
+        return w.bytes;
+    }
+
+    /** An AIFF common chunk's body: channels, frames, bits, the rate as an 80-bit float. */
+    juce::MemoryBlock commonBody (int channelCount, juce::uint32 frameCount, int bits)
+    {
+        ByteWriter w;
+        w.bigEndian (static_cast<juce::uint64> (channelCount), 2);
+        w.bigEndian (frameCount, 4);
+        w.bigEndian (static_cast<juce::uint64> (bits), 2);
+        writeExtendedRate (w, rate);
+        return w.bytes;
+    }
+
+    /** A sound data chunk: its offset and block size, then the samples. */
+    juce::MemoryBlock soundData (juce::uint32 offset)
+    {
+        ByteWriter w;
+        w.bigEndian (offset, 4);
+        w.bigEndian (0, 4);
+        const auto samples = sampleBytes (true);
+        w.add (samples.getData(), samples.getSize());
+        return chunk ("SSND", w.bytes, true);
+    }
+
+    juce::MemoryBlock common() { return chunk ("COMM", commonBody (channels, frames, 16), true); }
+
+    /** The header of a chunk that claims almost 4 GiB, and the few bytes of it that the file holds. */
+    juce::MemoryBlock hugeChunkHeader (const char* id, bool bigEndian)
+    {
+        ByteWriter w;
+        w.text (id);
+        w.integer (0xfffffff0u, 4, bigEndian);
+        w.repeat (0, 36);
+        return w.bytes;
+    }
+
+    /** An RF64 file of the test's samples whose "ds64" chunk gives the data size, and whose data
+        chunk gives its own size field; the bytes of a chunk after the data may follow. */
+    juce::MemoryBlock rf64 (juce::uint64 ds64DataSize, juce::uint32 dataSizeField, const juce::MemoryBlock& after = {})
+    {
+        ByteWriter ds64;
+        const auto samples = sampleBytes (false);
+        // The RIFF size: "WAVE", the ds64 chunk (8 + 28), fmt (8 + 16), data (8 + samples) and the rest.
+        ds64.littleEndian (4 + 36 + 24 + 8 + samples.getSize() + after.getSize(), 8);
+        ds64.littleEndian (ds64DataSize, 8);
+        ds64.littleEndian (ds64DataSize / bytesPerFrame, 8); // the frame count
+        ds64.littleEndian (0, 4); // no table of other sizes
+
+        constexpr juce::uint32 sizeInDs64 = 0xffffffff;
+        return container ("RF64", "WAVE", { chunk ("ds64", ds64.bytes, false), plainFormat(), chunk ("data", samples, false, dataSizeField), after }, sizeInDs64);
+    }
+
+    /** The file with its form's size cut so that the form ends inside the last chunk's header, the
+        one that hugeChunkHeader wrote. */
+    juce::MemoryBlock endFormInsideLastChunkHeader (juce::MemoryBlock file)
+    {
+        const auto bigEndian = memcmp (file.getData(), "FORM", 4) == 0;
+        constexpr size_t lastChunkBytes = 8 + 36, intoItsHeader = 4, formHeaderSize = 8;
+        ByteWriter w;
+        w.bytes = file;
+        w.patch32 (4, static_cast<juce::uint32> (file.getSize() - lastChunkBytes + intoItsHeader - formHeaderSize), bigEndian);
+        return w.bytes;
+    }
+
+    //==============================================================================
+    struct MalformedFile
+    {
+        const char* label;
+        std::function<juce::MemoryBlock()> make;
+        /** The frames of the test's samples that the render holds, when the file renders. */
+        int renderedFrames;
+        /** What the one-line refusal says, when the file is refused. */
+        const char* refusal;
+    };
+
+    void PrintTo (const MalformedFile& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const MalformedFile malformedFiles[] {
+        // A chunk whose header straddles the end of the RIFF or FORM form, with a size of almost 4
+        // GiB: the framework's reader allocated it at that size.
+        { "ChunkStraddlingTheRiffEnd", []
+          { return endFormInsideLastChunkHeader (container ("RIFF", "WAVE", { plainFormat(), dataChunk(), hugeChunkHeader ("smpl", false) })); },
+          frames,
+          nullptr },
+        { "ChunkStraddlingTheFormEnd", []
+          { return endFormInsideLastChunkHeader (container ("FORM", "AIFF", { common(), soundData (0), hugeChunkHeader ("INST", true) })); },
+          frames,
+          nullptr },
+        // The data size of an RF64 file is its "ds64" chunk's.
+        { "Rf64WhoseDataChunkGivesMoreThanItsDs64Size", []
+          { return rf64 (40 * bytesPerFrame, frames * bytesPerFrame); },
+          40,
+          nullptr },
+        { "Rf64WhoseDataChunkGivesLessThanItsDs64Size", []
+          { return rf64 (frames * bytesPerFrame, 40 * bytesPerFrame); },
+          frames,
+          nullptr },
+        // The header check took the data chunk's size, the framework's reader the ds64 size: the
+        // check never saw the chunk after the data that the reader allocated.
+        { "Rf64WhoseDataChunkSizeHidesAHugeChunkAfterTheData", []
+          { return rf64 (frames * bytesPerFrame, 40 * bytesPerFrame, hugeChunkHeader ("smpl", false)); },
+          frames,
+          nullptr },
+        { "Rf64WhoseDs64ClaimsFourGigabytes", []
+          { return rf64 (0xfffffff0ull, 0xffffffff); },
+          0,
+          "is damaged: its header claims 1073741820 sample frames" },
+        { "AiffWithoutSoundData", []
+          { return container ("FORM", "AIFF", { common(), chunk ("junk", repeated (0x5a, 2000), true) }); },
+          0,
+          "as a WAV or AIFF file" },
+        // The framework's reader took the last format chunk, and decoded the data chunk as it said.
+        { "WavWithASecondFormatChunkAfterTheData", []
+          { return container ("RIFF", "WAVE", { plainFormat(), dataChunk(), chunk ("fmt ", formatBody (integerTag, 1, 8, 1), false) }); },
+          frames,
+          nullptr },
+        { "AiffWithASecondCommonChunkAfterTheSoundData", []
+          { return container ("FORM", "AIFF", { common(), soundData (0), chunk ("COMM", commonBody (1, 100000, 8), true) }); },
+          0,
+          "is damaged: its header claims 100000 sample frames" },
+        // The sound data would start four gigabytes into a 1.3 KB file.
+        { "AiffWhoseSoundDataOffsetIs0xFFFFFFFF", []
+          { return container ("FORM", "AIFF", { common(), soundData (0xffffffff) }); },
+          0,
+          "is damaged: its header claims 300 sample frames" },
+        { "AiffWithAMarkerChunkClaiming65535Markers", []
+          {
+              ByteWriter markers;
+              markers.bigEndian (65535, 2);
+              markers.repeat (0, 1198);
+              return container ("FORM", "AIFF", { common(), chunk ("MARK", markers.bytes, true), soundData (0) });
+          },
+          frames,
+          nullptr },
+
+        // libsndfile's log of the parse quotes a marker's name byte for byte: a lead byte of UTF-8
+        // at its end made the framework's text decoder write past its buffer (found by fuzzing).
+        { "AiffWithAMarkerNameThatIsNotUtf8", []
+          {
+              ByteWriter markers;
+              markers.bigEndian (1, 2); // one marker
+              markers.bigEndian (1, 2); // its ID
+              markers.bigEndian (5, 4); // its position
+              constexpr juce::uint8 name[] { 2, 'R', 0xe0 }; // a Pascal string
+              markers.add (name, sizeof (name));
+              return container ("FORM", "AIFF", { common(), chunk ("MARK", markers.bytes, true), soundData (0) });
+          },
+          frames,
+          nullptr },
+
+        // Sound files that the header check before libsndfile refused.
+        { "ExtensibleWavOfAmbisonicBFormat", []
+          {
+              ByteWriter format;
+              const auto plain = formatBody (0xfffe, channels, 16, bytesPerFrame);
+              format.add (plain.getData(), plain.getSize());
+              format.littleEndian (22, 2); // the extension's size
+              format.littleEndian (16, 2); // valid bits
+              format.littleEndian (0, 4); // no speaker positions
+              // The sub-format of ambisonic B-format integer samples, {00000001-0721-11d3-8644-c8c1ca000000}.
+              constexpr juce::uint8 guid[] { 0x01, 0x00, 0x00, 0x00, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 };
+              format.add (guid, sizeof (guid));
+              return container ("RIFF", "WAVE", { chunk ("fmt ", format.bytes, false), dataChunk() });
+          },
+          frames,
+          nullptr },
+        { "PackedWavWhoseBlockAlignIsZero", []
+          { return container ("RIFF", "WAVE", { chunk ("fmt ", formatBody (integerTag, channels, 16, 0), false), dataChunk() }); },
+          frames,
+          nullptr },
+        { "WavWithABextChunkOverOneMebibyte", []
+          {
+              constexpr size_t bextSize = 1100 * 1024;
+              return container ("RIFF", "WAVE", { plainFormat(), chunk ("bext", repeated (0x20, bextSize), false), dataChunk() });
+          },
+          frames,
+          nullptr },
+        { "WavWhoseSizesWereNeverWritten", []
+          {
+              // A recorder that stopped before it replaced its placeholder sizes (a RIFF size of 8, a
+              // data size of 0): the audio runs to the end of the file.
+              constexpr juce::uint32 placeholderSize = 8;
+              return container ("RIFF", "WAVE", { plainFormat(), chunk ("data", sampleBytes (false), false, 0) }, placeholderSize);
+          },
+          frames,
+          nullptr },
+
+        // More chunks before the audio than the parse's log shows: the size cannot be checked.
+        { "WavWithThreeHundredChunksBeforeItsData", []
+          {
+              ByteWriter chunks;
+
+              for (int i = 0; i < 300; ++i)
+              {
+                  const auto little = chunk ("junk", repeated (0, 2), false);
+                  chunks.add (little.getData(), little.getSize());
+              }
+
+              return container ("RIFF", "WAVE", { plainFormat(), chunks.bytes, dataChunk() });
+          },
+          0,
+          "has more header before its audio than quillhost checks" },
+    };
+
+    /** Enough for a render of a short file (it takes about 70 MB), and far less than the sizes that
+        these headers claim. */
+    constexpr juce::int64 addressSpaceMegabytes = 256;
+    /** A render of these files takes well under a second of processor time. */
+    constexpr int cpuSeconds = 30;
+
+    struct MalformedInput : public ::testing::TestWithParam<MalformedFile>
+    {
+        ScratchFolder scratch;
+        const juce::File input = scratch.file ("in.wav");
+        const juce::File output = scratch.file ("out.wav");
+    };
+
+    TEST_P (MalformedInput, RendersCompletelyOrIsRefusedInOneLine)
+    {
+        const auto& testCase = GetParam();
+        const auto bytes = testCase.make();
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto arguments = juce::StringArray { "render", bundlePath, input.getFullPathName(), output.getFullPathName(), "--set", "Bypass=Bypassed" };
+        const auto result = runQuillhostWithLimits (addressSpaceMegabytes, cpuSeconds, arguments, testCase.refusal != nullptr ? Stream::standardError : Stream::standardOutput);
+
+        if (testCase.refusal != nullptr)
+        {
+            expectOneLineError (result, testCase.refusal);
+            EXPECT_TRUE (result.text.contains (input.getFullPathName())) << result.text;
+            EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+            return;
+        }
+
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+        const auto written = readFloatWav (output);
+        ASSERT_TRUE (written.has_value()) << "the output is no 32-bit float WAV file";
+        ASSERT_EQ (written->channels, 2);
+        ASSERT_EQ (written->frames(), static_cast<size_t> (testCase.renderedFrames));
+
+        int mismatches = 0;
+
+        for (size_t frame = 0; frame < written->frames(); ++frame)
+            for (int channel = 0; channel < channels; ++channel)
+            {
+                const auto want = static_cast<float> (sampleAt (static_cast<int> (frame) * channels + channel)) / 32768.0f;
+                const auto got = written->sample (frame, channel);
+
+                if (want != got && ++mismatches <= 3)
+                    ADD_FAILURE() << "frame " << frame << ", channel " << channel << ": " << got << " where the file holds " << want;
+            }
+
+        EXPECT_EQ (mismatches, 0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Render, MalformedInput, ::testing::ValuesIn (malformedFiles), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+} // namespace
+} // namespace qm::host::test
