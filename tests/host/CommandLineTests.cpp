@@ -200,7 +200,7 @@ namespace
           "no such state file" },
         { "StateFileThatIsNoPreset", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.notAudio.getFullPathName() }; },
-          "not a VST3 preset of Quillmont" },
+          "junk.wav is not a well-formed VST3 preset: it holds 9 bytes" },
         { "UnwritableOutput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("no/such/folder/out.wav").getFullPathName() }; },
           "no such folder" },
