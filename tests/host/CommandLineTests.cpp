@@ -179,7 +179,7 @@ namespace
           "unknown parameter \"Band 5 Width\"" },
         { "ValueAboveRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Input=+30 dB" }; },
-          "\"+30 dB\" is not a value of \"Input\"" },
+          "value +30 dB is out of range for \"Input\" (-20.0 dB .. +20.0 dB)" },
         { "PlainNumberOutOfRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=150" }; },
           "value 150 is out of range for \"Band 2 Spread\" (0 % .. 100 %)" },
