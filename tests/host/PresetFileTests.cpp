@@ -276,6 +276,33 @@ namespace
         expectOneLineError (result, "not a VST3 preset of Quillmont: " + file.getFullPathName());
     }
 
+    TEST_F (SavedPreset, AComponentStateWhosePrivateDataCannotFitInItIsRefusedAsDamaged)
+    {
+        // The plug-in's VST3 client ends a component state with 8 zero bytes, its private data, the
+        // data's 8-byte size and "JUCEPrivateData". A size larger than the state holds is a damaged
+        // state, however well-formed the file around it: JUCE's client would step back before the
+        // state by it.
+        constexpr const char identifier[] = "JUCEPrivateData";
+        constexpr auto identifierSize = sizeof (identifier) - 1, trailerSize = identifierSize + 2 * sizeof (juce::int64);
+        const PresetLayout layout (original);
+        const auto componentSize = readInt64 (original, layout.sizeField (0));
+        const auto componentEnd = static_cast<size_t> (48 + componentSize);
+        ASSERT_EQ (memcmp (static_cast<const char*> (original.getData()) + componentEnd - identifierSize, identifier, identifierSize), 0);
+        const auto sizeField = componentEnd - identifierSize - sizeof (juce::int64);
+
+        for (const auto privateSize : { componentSize - static_cast<juce::int64> (trailerSize) + 1, componentSize, std::numeric_limits<juce::int64>::max(), juce::int64 { -1 } })
+        {
+            SCOPED_TRACE (privateSize);
+            auto damaged = original;
+            writeInt64 (damaged, sizeField, privateSize);
+            ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+
+            const auto result = runQuillhost ({ "state", "load", bundlePath, file.getFullPathName() }, Stream::standardError);
+
+            expectOneLineError (result, "Quillmont refused the state in " + file.getFullPathName() + " as damaged");
+        }
+    }
+
     //==============================================================================
     struct NotARegularFile
     {
