@@ -316,7 +316,7 @@ namespace
         to; what the host then meets, it meets through the kernel, which applies its own setting. */
     std::optional<ResolvedTarget> resolveTarget (const std::string& path, juce::String& reason)
     {
-        // The number of links in a row after which the kernel itself gives up (ELOOP).
+        // The number of links in one path after which the kernel itself gives up (ELOOP).
         constexpr int maximumLinks = 40;
 
         // What is left to walk, the next part last; the walked path holds no link.
@@ -390,8 +390,9 @@ namespace
                 char text[PATH_MAX];
                 const auto length = ::readlink (next.c_str(), text, sizeof (text));
 
-                if (length < 0)
-                    return fail (describeSystemError (errno));
+                // A link with no text leads nowhere (the kernel makes none).
+                if (length <= 0)
+                    return fail (describeSystemError (length < 0 ? errno : ENOENT));
 
                 if (++linksFollowed > maximumLinks || static_cast<size_t> (length) == sizeof (text))
                     return fail (describeSystemError (linksFollowed > maximumLinks ? ELOOP : ENAMETOOLONG));
