@@ -19,7 +19,7 @@ namespace
     // Where the fields of a VST3 preset file lie: after "VST3", the format version and the 32-digit
     // class ID, the header ends with the chunk list's 8-byte offset; the list is "List", a 4-byte
     // count, and per chunk a 4-byte ID, an 8-byte offset and an 8-byte size.
-    constexpr size_t versionPosition = 4, classIdPosition = 8, listOffsetPosition = 40;
+    constexpr size_t versionPosition = 4, classIdPosition = 8, listOffsetPosition = 40, headerSize = 48;
     constexpr size_t listHeaderSize = 8, entrySize = 20, idSize = 4;
 
     juce::int64 readInt64 (const juce::MemoryBlock& data, size_t position)
@@ -94,7 +94,7 @@ namespace
         return { label, [size] (juce::MemoryBlock& data, const PresetLayout& layout)
                  { writeInt64 (data, layout.sizeField (layout.indexOf (data, "Comp")), size (static_cast<juce::int64> (data.getSize()))); },
                  [size] (const juce::MemoryBlock& original)
-                 { return "places the 'Comp' chunk at offset 48 with " + juce::String (size (static_cast<juce::int64> (original.getSize()))) + " bytes"; } };
+                 { return "places the 'Comp' chunk at offset " + juce::String (headerSize) + " with " + juce::String (size (static_cast<juce::int64> (original.getSize()))) + " bytes"; } };
     }
 
     PresetDamage listOffset (const char* label, std::function<juce::int64 (juce::int64 fileSize)> offset)
@@ -137,7 +137,7 @@ namespace
         componentOffset ("ComponentOffsetMinusTwoGibibytes", -2048 * mebibyte),
         componentOffset ("ComponentOffsetMostNegative", std::numeric_limits<juce::int64>::min()),
         // Offsets and sizes that leave the file, or the chunks' data between header and list.
-        componentOffset ("ComponentOffsetInsideTheHeader", 8),
+        componentOffset ("ComponentOffsetInsideTheHeader", classIdPosition),
         componentOffset ("ComponentOffsetPastTheEnd", 1 << 20),
         componentOffset ("ComponentOffsetLargest", std::numeric_limits<juce::int64>::max()),
         componentSize ("ComponentSizePastTheEnd", [] (juce::int64 fileSize)
@@ -211,7 +211,7 @@ namespace
             const PresetLayout layout (original);
             ASSERT_EQ (layout.count, 2) << "a saved preset holds the component and controller states";
             ASSERT_EQ (layout.indexOf (original, "Comp"), 0);
-            ASSERT_EQ (readInt64 (original, layout.offsetField (0)), 48);
+            ASSERT_EQ (readInt64 (original, layout.offsetField (0)), static_cast<juce::int64> (headerSize));
         }
 
         ScratchFolder scratch;
@@ -256,7 +256,8 @@ namespace
         extended.setSize (infoEntry + 2 * sizeof (juce::int64), true);
         writeInt64 (extended, infoEntry, static_cast<juce::int64> (layout.listOffset));
         writeInt64 (extended, infoEntry + sizeof (juce::int64), static_cast<juce::int64> (info.getNumBytesAsUTF8()));
-        extended.append ("left over", 9);
+        const juce::String leftOver ("left over");
+        extended.append (leftOver.toRawUTF8(), leftOver.getNumBytesAsUTF8());
         ASSERT_TRUE (file.replaceWithData (extended.getData(), extended.getSize()));
 
         const auto result = runQuillhost ({ "state", "load", bundlePath, file.getFullPathName() }, Stream::standardOutput);
@@ -286,7 +287,7 @@ namespace
         constexpr auto identifierSize = sizeof (identifier) - 1, trailerSize = identifierSize + 2 * sizeof (juce::int64);
         const PresetLayout layout (original);
         const auto componentSize = readInt64 (original, layout.sizeField (0));
-        const auto componentEnd = static_cast<size_t> (48 + componentSize);
+        const auto componentEnd = headerSize + static_cast<size_t> (componentSize);
         ASSERT_EQ (memcmp (static_cast<const char*> (original.getData()) + componentEnd - identifierSize, identifier, identifierSize), 0);
         const auto sizeField = componentEnd - identifierSize - sizeof (juce::int64);
 
@@ -359,7 +360,8 @@ namespace
         auto data = original;
         const PresetLayout layout (original);
         const auto size = static_cast<juce::int64> (original.getSize());
-        const juce::int64 boundaryValues[] { 0, 1, -1, 47, 48, 49, size - 1, size, size + 1, static_cast<juce::int64> (layout.listOffset), static_cast<juce::int64> (layout.listOffset) + 1, -4096, -mebibyte, -256 * mebibyte, -2048 * mebibyte, std::numeric_limits<juce::int32>::max(), std::numeric_limits<juce::int32>::min(), std::numeric_limits<juce::int64>::max(), std::numeric_limits<juce::int64>::min() };
+        const auto header = static_cast<juce::int64> (headerSize);
+        const juce::int64 boundaryValues[] { 0, 1, -1, header - 1, header, header + 1, size - 1, size, size + 1, static_cast<juce::int64> (layout.listOffset), static_cast<juce::int64> (layout.listOffset) + 1, -4096, -mebibyte, -256 * mebibyte, -2048 * mebibyte, std::numeric_limits<juce::int32>::max(), std::numeric_limits<juce::int32>::min(), std::numeric_limits<juce::int64>::max(), std::numeric_limits<juce::int64>::min() };
         const auto anyValue = [&]
         {
             return random.nextBool() ? boundaryValues[random.nextInt (static_cast<int> (std::size (boundaryValues)))]
@@ -409,8 +411,12 @@ namespace
                     data.setSize (static_cast<size_t> (random.nextInt (static_cast<int> (data.getSize()) + 1)));
                     break;
                 default:
-                    data.setSize (data.getSize() + static_cast<size_t> (random.nextInt (64)), true);
+                {
+                    // Up to three list entries' worth of zeros at the end.
+                    constexpr int longestExtension = 3 * static_cast<int> (entrySize);
+                    data.setSize (data.getSize() + static_cast<size_t> (random.nextInt (longestExtension)), true);
                     break;
+                }
             }
 
             if (data.getSize() < original.getSize())
@@ -454,7 +460,7 @@ namespace
             ASSERT_GE (component, 0) << "mutation " << i;
             const auto offset = readInt64 (data, layout.offsetField (component));
             const auto length = readInt64 (data, layout.sizeField (component));
-            EXPECT_TRUE (offset >= 48 && length >= 0 && length <= static_cast<juce::int64> (layout.listOffset) - offset) << "mutation " << i << ": offset " << offset << ", " << length << " bytes";
+            EXPECT_TRUE (offset >= static_cast<juce::int64> (headerSize) && length >= 0 && length <= static_cast<juce::int64> (layout.listOffset) - offset) << "mutation " << i << ": offset " << offset << ", " << length << " bytes";
 
             setPresetFileData (*instance, data);
         }
