@@ -1,4 +1,5 @@
-# JUCE's VST3 client with two changes to how the editor view sizes its editor.
+# JUCE's VST3 client with two changes to how the editor view sizes its editor, and a check of the
+# private data at the end of a component state (block 5 below).
 #
 # A VST3 host asks the view whether a size is acceptable (IPlugView::checkSizeConstraint) and then
 # applies the answer (onSize). JUCE 7.0.5 answers from the constrainer's limits and fixed aspect
@@ -134,6 +135,21 @@ quillmont_replace_block("pluginEditor->setBounds (pluginEditor->getLocalArea (th
 quillmont_replace_block("auto prevEditorBounds = pluginEditor->getLocalArea (this, lastBounds);" ""
     "auto prevEditorBounds = getEditorBoundsForArea (lastBounds); // Quillmont: see getEditorBoundsForArea"
     "editor scale change")
+
+# 5. A component state ends in JUCE's private data: the data, its 8-byte size and an identifier, after
+# 8 bytes of zeros. JUCE 7.0.5 steps back from the end by the size the state gives without checking
+# it against the state's length: a larger size wraps the length round, and the processor is handed
+# a pointer before the state with a length of gigabytes. A state whose private data cannot fit in
+# it is damaged: it is refused whole, and the processor keeps its state.
+quillmont_replace_block("size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);" ""
+    "// Quillmont: a private data size that the state cannot hold marks a damaged state.
+                const auto trailerSize = (uint64) jucePrivDataIdentifierSize + 2 * sizeof (uint64);
+
+                if (size < trailerSize || privateDataSize > size - trailerSize)
+                    return;
+
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);"
+    "private data size check")
 
 # The copy lives outside JUCE's folder: its includes relative to the wrapper point back there.
 string(REPLACE "#include \"../utility/" "#include \"${quillmont_vst3_client_dir}/utility/"

@@ -179,7 +179,7 @@ namespace
           "unknown parameter \"Band 5 Width\"" },
         { "ValueAboveRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Input=+30 dB" }; },
-          "\"+30 dB\" is not a value of \"Input\"" },
+          "value +30 dB is out of range for \"Input\" (-20.0 dB .. +20.0 dB)" },
         { "PlainNumberOutOfRange", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--set", "Band 2 Spread=150" }; },
           "value 150 is out of range for \"Band 2 Spread\" (0 % .. 100 %)" },
@@ -200,7 +200,7 @@ namespace
           "no such state file" },
         { "StateFileThatIsNoPreset", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "state", "load", bundlePath, f.notAudio.getFullPathName() }; },
-          "not a VST3 preset of Quillmont" },
+          "junk.wav is not a well-formed VST3 preset: it holds 9 bytes" },
         { "UnwritableOutput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.scratch.file ("no/such/folder/out.wav").getFullPathName() }; },
           "no such folder" },

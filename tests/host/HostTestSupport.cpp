@@ -185,8 +185,13 @@ juce::String namesIn (const juce::File& folder)
 }
 
 ScratchFolder::ScratchFolder() :
+    ScratchFolder (juce::File::getSpecialLocation (juce::File::tempDirectory))
+{
+}
+
+ScratchFolder::ScratchFolder (const juce::File& parent) :
     // A unique name: test processes run in parallel.
-    folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillhost-test-" + juce::Uuid().toString()))
+    folder (parent.getChildFile ("quillhost-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }

@@ -65,7 +65,10 @@ juce::String namesIn (const juce::File& folder);
 /** A folder for the files of one test, removed with the object. */
 struct ScratchFolder
 {
+    /** In the system's temporary folder. */
     ScratchFolder();
+    /** In the given folder. */
+    explicit ScratchFolder (const juce::File& parent);
     ~ScratchFolder();
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }

@@ -1,7 +1,9 @@
 // Where quillhost puts an output. A folder that is missing or takes no new file is reported before
-// anything is loaded or computed; a replaced file keeps its permission bits and a new one gets the
-// usual ones under the umask; a link that leads to no file yet is followed, never replaced; and a
-// finished file is made durable: its data synced, then renamed over the target, then the folder synced.
+// anything is loaded or computed; a replaced file keeps its permission bits, without setuid, setgid
+// or sticky, and a new one gets the usual ones under the umask; a link that leads to no file yet is
+// followed, never replaced; a link that another user planted in a sticky, world-writable folder is
+// refused as the kernel's fs.protected_symlinks refuses it; and a finished file is made durable: its
+// data synced, then renamed over the target, then the folder synced.
 #include "HostTestSupport.h"
 #include "host/AudioFiles.h"
 
@@ -133,6 +135,29 @@ namespace
     }
 
     //==============================================================================
+    /** A user ID that the tests give files and links to; no account needs to exist for it. */
+    constexpr uid_t otherUser = 12345;
+
+    /** Whether this process may give a file in the folder to another user: root may. */
+    bool canGiveFilesAwayIn (const juce::File& folder)
+    {
+        const auto probe = folder.getChildFile ("ownership-probe");
+
+        if (! probe.replaceWithText ("probe"))
+            return false;
+
+        const auto given = ::lchown (probe.getFullPathName().toRawUTF8(), otherUser, otherUser) == 0;
+        probe.deleteFile();
+        return given;
+    }
+
+    /** Gives a file, folder or link (not what it leads to) to another user; false when it cannot. */
+    bool giveAway (const juce::File& file)
+    {
+        return ::lchown (file.getFullPathName().toRawUTF8(), otherUser, otherUser) == 0;
+    }
+
+    //==============================================================================
     struct PermissionCase
     {
         const char* label;
@@ -140,6 +165,8 @@ namespace
         int before;
         int umask;
         int after;
+        /** Whether the file there before belongs to another user. */
+        bool ofAnotherUser = false;
     };
 
     void PrintTo (const PermissionCase& testCase, std::ostream* stream)
@@ -154,6 +181,10 @@ namespace
         { "WorldWritableFileStaysSoUnderAnyUmask", 0666, 022, 0666 },
         { "NewFileUnderTheUsualUmask", -1, 022, 0644 },
         { "NewFileUnderAPrivateUmask", -1, 077, 0600 },
+        // A program of another user's that runs as that user must not become this user's.
+        { "SetUidFileOfAnotherUserLosesTheBit", 04755, 022, 0755, true },
+        { "SetGidFileLosesTheBit", 02755, 022, 0755 },
+        { "StickyBitIsDropped", 01644, 022, 0644 },
     };
 
     struct OutputPermissions : public ::testing::TestWithParam<PermissionCase>
@@ -169,7 +200,13 @@ namespace
         if (testCase.before >= 0)
         {
             ASSERT_TRUE (target.replaceWithText ("an older file"));
+
+            // Given away first: a change of owner clears setuid and setgid.
+            if (testCase.ofAnotherUser && ! giveAway (target))
+                GTEST_SKIP() << "cannot give a file to another user here (root can)";
+
             ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), static_cast<mode_t> (testCase.before)), 0);
+            ASSERT_EQ (permissionsOf (target), testCase.before);
         }
 
         const auto result = runProcess ({ "bash", "-c", "umask " + octal (testCase.umask) + "; exec \"$@\"", "bash", QUILLHOST_EXECUTABLE, "tone", target.getFullPathName(), "--seconds", "0.1" },
@@ -248,6 +285,160 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (CommandLineOutput, DanglingLink, ::testing::ValuesIn (danglingLinkCases), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+
+    //==============================================================================
+    /** A link made in the shared folder: its name there, whether another user owns it, and where it
+        leads, as a path inside the test's folder. */
+    struct PlantedLink
+    {
+        const char* name;
+        bool ofAnotherUser;
+        const char* leadsTo;
+    };
+
+    struct SharedFolderCase
+    {
+        const char* label;
+        /** The shared folder's permission bits, and whether another user owns it. */
+        mode_t mode;
+        bool folderOfAnotherUser;
+        std::vector<PlantedLink> links;
+        /** The target, inside the shared folder. */
+        const char* target;
+        /** The link that is refused, or nothing when the links are followed to the private file. */
+        const char* refusedLink;
+    };
+
+    void PrintTo (const SharedFolderCase& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const SharedFolderCase sharedFolderCases[] {
+        // As /tmp is: sticky and world-writable, owned by root.
+        { "OtherUsersLinkToAFile", 01777, false, { { "latest.wav", true, "private/victim.wav" } }, "latest.wav", "latest.wav" },
+        { "OtherUsersLinkToAFolderOnTheWay", 01777, false, { { "takes", true, "private" } }, "takes/victim.wav", "takes" },
+        { "OtherUsersLinkBehindOwnLink", 01777, false, { { "latest.wav", false, "shared/second.wav" }, { "second.wav", true, "private/victim.wav" } }, "latest.wav", "second.wav" },
+        { "OwnLink", 01777, false, { { "latest.wav", false, "private/victim.wav" } }, "latest.wav", nullptr },
+        { "FolderOwnersLink", 01777, true, { { "latest.wav", true, "private/victim.wav" } }, "latest.wav", nullptr },
+        // Only the two bits together make a folder where anyone may plant a link that others meet.
+        { "OtherUsersLinkWithoutStickyBit", 0777, false, { { "latest.wav", true, "private/victim.wav" } }, "latest.wav", nullptr },
+        { "OtherUsersLinkInAFolderOthersCannotWrite", 01755, false, { { "latest.wav", true, "private/victim.wav" } }, "latest.wav", nullptr },
+    };
+
+    /** A test's folder in the build tree (the system's temporary folder is itself a shared one),
+        with a folder only this user may enter holding a file of this user's, and a shared folder to
+        plant links in. */
+    struct SharedFolder
+    {
+        /** False when this process cannot give links to another user. */
+        bool setUp (mode_t mode, bool ofAnotherUser)
+        {
+            if (! canGiveFilesAwayIn (scratch.folder))
+                return false;
+
+            EXPECT_TRUE (privateFolder.createDirectory());
+            EXPECT_EQ (::chmod (privateFolder.getFullPathName().toRawUTF8(), 0700), 0);
+            EXPECT_TRUE (victim.replaceWithText (victimText));
+            EXPECT_EQ (::chmod (victim.getFullPathName().toRawUTF8(), 0600), 0);
+
+            EXPECT_TRUE (shared.createDirectory());
+            EXPECT_TRUE (! ofAnotherUser || giveAway (shared));
+            EXPECT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), mode), 0);
+            return true;
+        }
+
+        void plant (const PlantedLink& link)
+        {
+            const auto file = shared.getChildFile (link.name);
+            EXPECT_EQ (::symlink (scratch.file (link.leadsTo).getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+            EXPECT_TRUE (! link.ofAnotherUser || giveAway (file));
+        }
+
+        /** The victim is as it was, and neither folder holds anything new. */
+        void expectUntouched (const juce::String& sharedNames) const
+        {
+            EXPECT_EQ (victim.loadFileAsString(), victimText);
+            EXPECT_EQ (permissionsOf (victim), 0600);
+            EXPECT_EQ (namesIn (privateFolder), victim.getFileName());
+            EXPECT_EQ (namesIn (shared), sharedNames);
+        }
+
+        static constexpr const char* victimText = "a file that only root may write";
+        const ScratchFolder scratch { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory() };
+        const juce::File privateFolder = scratch.file ("private");
+        const juce::File victim = privateFolder.getChildFile ("victim.wav");
+        const juce::File shared = scratch.file ("shared");
+    };
+
+    struct LinkInASharedFolder : public ::testing::TestWithParam<SharedFolderCase>
+    {
+        SharedFolder folders;
+    };
+
+    TEST_P (LinkInASharedFolder, IsFollowedOnlyWhenThisUserOrTheFolderOwnerOwnsIt)
+    {
+        const auto& testCase = GetParam();
+
+        if (! folders.setUp (testCase.mode, testCase.folderOfAnotherUser))
+            GTEST_SKIP() << "cannot give a link to another user here (root can)";
+
+        for (const auto& link : testCase.links)
+            folders.plant (link);
+
+        const auto linksBefore = namesIn (folders.shared);
+        const auto target = folders.shared.getChildFile (testCase.target);
+        const auto result = runQuillhost ({ "tone", target.getFullPathName(), "--seconds", "0.1" }, Stream::standardError);
+
+        if (testCase.refusedLink != nullptr)
+        {
+            expectOneLineError (result, "cannot write " + target.getFullPathName() + ": it leads through the link " + folders.shared.getChildFile (testCase.refusedLink).getFullPathName() + ", which user ID 12345 owns in a sticky, world-writable folder");
+            folders.expectUntouched (linksBefore);
+            return;
+        }
+
+        ASSERT_EQ (result.exitCode, 0) << result.text;
+        juce::String error;
+        EXPECT_TRUE (readAudioFile (folders.victim, error).has_value()) << error;
+        EXPECT_EQ (namesIn (folders.privateFolder), folders.victim.getFileName());
+        EXPECT_EQ (namesIn (folders.shared), linksBefore);
+        EXPECT_TRUE (folders.shared.getChildFile (testCase.links.front().name).isSymbolicLink());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, LinkInASharedFolder, ::testing::ValuesIn (sharedFolderCases), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+
+    struct PlantedLinkForEveryCommand : public ::testing::TestWithParam<WritingCommand>
+    {
+        SharedFolder folders;
+    };
+
+    TEST_P (PlantedLinkForEveryCommand, IsRefusedBeforeTheBundleOrTheInputIsRead)
+    {
+        // As root writing into /tmp: another user's link there leads to a file only root may write.
+        const auto& command = GetParam();
+
+        if (! folders.setUp (01777, false))
+            GTEST_SKIP() << "cannot give a link to another user here (root can)";
+
+        const auto name = juce::String ("latest") + command.extension;
+        const auto victim = folders.privateFolder.getChildFile (juce::String ("victim") + command.extension);
+        ASSERT_TRUE (folders.victim.moveFileTo (victim));
+        const auto link = folders.shared.getChildFile (name);
+        ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        ASSERT_TRUE (giveAway (link));
+
+        const auto arguments = command.arguments (folders.scratch.file ("None.vst3").getFullPathName(), folders.scratch.file ("missing.wav"), link.getFullPathName());
+        const auto result = runQuillhost (arguments, Stream::standardError);
+
+        expectOneLineError (result, "cannot write " + link.getFullPathName() + ": it leads through the link " + link.getFullPathName() + ", which user ID 12345 owns");
+        EXPECT_EQ (victim.loadFileAsString(), SharedFolder::victimText);
+        EXPECT_EQ (namesIn (folders.privateFolder), victim.getFileName());
+        EXPECT_EQ (namesIn (folders.shared), name);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, PlantedLinkForEveryCommand, ::testing::ValuesIn (writingCommands), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
 
     //==============================================================================

@@ -25,7 +25,8 @@ namespace
         { "PercentText", "Band 2 Spread=15 %", "15 %" },
         { "PercentTextWithoutBlank", "Band 3 Width=40%", "40 %" },
         { "KilohertzText", "Crossover 2=1.2 kHz", "1.20 kHz" },
-        { "KilohertzTextWithMoreDecimals", "Crossover 2=1.2345 kHz", "1.23 kHz" },
+        // 1234.5 Hz, which the frequency's steps of 1 Hz take to 1235 Hz, as they take "1234.5".
+        { "KilohertzTextWithMoreDecimals", "Crossover 2=1.2345 kHz", "1.24 kHz" },
         { "HalfAKilohertzShownInHertz", "Crossover 2=0.5 kHz", "500 Hz" },
         { "HertzTextShownAsKilohertz", "Crossover 1=1200 Hz", "1.20 kHz" },
         { "HertzText", "Crossover 1=999 Hz", "999 Hz" },
@@ -144,6 +145,142 @@ namespace
             ASSERT_TRUE (applySettings (*instance, { setting }, error).has_value()) << setting << ": " << error;
             EXPECT_EQ (crossover.getCurrentValueAsText(), juce::String (static_cast<double> (kilohertz), kilohertz < 10 ? 2 : 1) + " kHz") << setting;
         }
+    }
+
+    //==============================================================================
+    struct NumberWithUnit
+    {
+        const char* label;
+        const char* parameter;
+        /** The number as typed, and the same number with a unit the parameter shows. */
+        const char* number;
+        const char* withUnit;
+    };
+
+    void PrintTo (const NumberWithUnit& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    // Each kind of parameter, at numbers with more decimals than its text shows, where rounding to
+    // the text would land elsewhere.
+    const NumberWithUnit numbersWithUnits[] {
+        { "Spread", "Band 1 Spread", "5.7", "5.7 %" },
+        { "SpreadWithoutBlank", "Band 3 Spread", "0.4", "0.4%" },
+        { "SpreadAmount", "Spread Amount", "33.3", "33.3 %" },
+        { "Width", "Band 2 Width", "37.6", "37.6 %" },
+        { "MasterWidth", "Master Width", "99.4", "99.4 %" },
+        { "Gain", "Input", "-3.27", "-3.27 dB" },
+        { "GainWithPlus", "Output", "1.55", "+1.55 dB" },
+        { "LevelBelowUnity", "Band 2 Level", "-7.34", "-7.34 dB" },
+        { "LevelAboveUnity", "Band 3 Level", "12.345", "+12.345 dB" },
+        { "FrequencyInHertz", "Crossover 1", "137.4", "137.4 Hz" },
+        { "FrequencyInKilohertz", "Crossover 2", "1234.6", "1.2346 kHz" },
+        { "HighFrequencyInKilohertz", "Crossover 3", "6251", "6.251 kHz" },
+        { "FrequencyShownInKilohertzTypedInHertz", "Crossover 3", "6251", "6251 Hz" },
+        { "MonoBelow", "Spread Mono Below", "87.6", "87.6 Hz" },
+        { "SourceMonoBelow", "Source Mono Below", "45.5", "45.5 Hz" },
+        { "SourceMonoBelowWhereItShowsOff", "Source Mono Below", "10", "10 Hz" },
+    };
+
+    struct SameNumberWithOrWithoutUnit : public ::testing::TestWithParam<NumberWithUnit>
+    {
+        /** The state file that `state save` writes with the one setting. */
+        juce::MemoryBlock savedState (const juce::String& setting)
+        {
+            const auto file = scratch.file ("state.vstpreset");
+            const auto result = runQuillhost ({ "state", "save", QUILLMONT_VST3_BUNDLE, file.getFullPathName(), "--set", setting }, Stream::standardError);
+            EXPECT_EQ (result.exitCode, 0) << setting << ": " << result.text;
+
+            juce::MemoryBlock data;
+            EXPECT_TRUE (file.loadFileAsData (data));
+            file.deleteFile();
+            return data;
+        }
+
+        ScratchFolder scratch;
+    };
+
+    TEST_P (SameNumberWithOrWithoutUnit, SavesTheSameState)
+    {
+        // The state holds each value at full precision: a value rounded to what its text shows
+        // would save other bytes.
+        const auto& testCase = GetParam();
+        const auto name = juce::String (testCase.parameter) + "=";
+        const auto withoutUnit = savedState (name + testCase.number);
+        const auto withUnit = savedState (name + testCase.withUnit);
+
+        EXPECT_EQ (withUnit, withoutUnit);
+        EXPECT_GT (withUnit.getSize(), 0u);
+
+        // And the number moved the parameter from its default.
+        EXPECT_NE (withUnit, savedState ("Bypass=Enabled"));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (HostedParameters, SameNumberWithOrWithoutUnit, ::testing::ValuesIn (numbersWithUnits), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+
+    TEST (SettingsFromNumbersWithUnits, EveryParameterTakesANumberWithItsUnitAsTheNumberAlone)
+    {
+        // Across the range of every parameter whose texts show numbers, at numbers with one to
+        // three decimals more than the text shows, and in kHz where a frequency shows it.
+        constexpr int numbersPerParameter = 97;
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        int compared = 0;
+
+        for (auto* parameter : instance->getParameters())
+        {
+            // The unit and the numbers at the ends of the range as its texts show them; a level
+            // shows minus infinity at the bottom, so its numbers start where a number shows.
+            juce::String unit;
+            std::optional<double> bottom, top;
+
+            constexpr int steps = 1000;
+
+            for (int i = 0; i <= steps; ++i)
+            {
+                const auto text = parameter->getText (static_cast<float> (i) / steps, 64).replace (juce::String::charToString (0x2212), "-");
+                const auto number = text.initialSectionContainingOnly ("+-.0123456789");
+
+                if (! number.containsAnyOf ("0123456789"))
+                    continue;
+
+                const auto shownUnit = text.substring (number.length()).trim();
+                const auto isKilohertz = shownUnit == "kHz";
+                unit = isKilohertz ? juce::String ("Hz") : shownUnit;
+                bottom = bottom.value_or (number.getDoubleValue() * (isKilohertz ? 1000.0 : 1.0));
+                top = number.getDoubleValue() * (isKilohertz ? 1000.0 : 1.0);
+            }
+
+            if (! bottom.has_value())
+                continue; // a switch: its texts are words
+
+            const auto name = parameter->getName (1024);
+
+            for (int i = 0; i < numbersPerParameter; ++i)
+            {
+                const auto decimals = 1 + i % 3;
+                const auto number = juce::String (*bottom + (*top - *bottom) * (i + 0.37) / numbersPerParameter, decimals);
+                juce::StringArray withUnits { number + " " + unit, number + unit };
+
+                if (unit == "Hz")
+                    withUnits.add (juce::String (number.getDoubleValue() / 1000.0, decimals + 3) + " kHz");
+
+                juce::String plainError;
+                const auto plain = normalisedValueForText (*parameter, number, plainError);
+
+                for (const auto& text : withUnits)
+                {
+                    juce::String error;
+                    const auto value = normalisedValueForText (*parameter, text, error);
+                    EXPECT_EQ (value, plain) << name << ": \"" << text << "\" (" << error << ") against \"" << number << "\" (" << plainError << ")";
+                    ++compared;
+                }
+            }
+        }
+
+        EXPECT_GT (compared, 0);
     }
 
     TEST (SettingsFromPrintedTexts, EveryValueTextThePlugInPrintsIsTakenBackThroughTheCommandLine)

@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -259,123 +261,192 @@ namespace
     struct Destination
     {
         bool inPlace = false;
-        /** For a file: its folder, with every link resolved, its name there, and both joined. */
+        /** Its folder, with every link resolved, its name there, and both joined. */
         juce::String folder, name, path;
-        /** The permission bits of the file that is replaced, if there is one. */
+        /** The permission bits (0777) of the file that is replaced, if there is one. */
         std::optional<mode_t> existingMode;
     };
-
-    std::string folderOf (const std::string& path)
-    {
-        const auto slash = path.find_last_of ('/');
-
-        if (slash == std::string::npos)
-            return ".";
-
-        return slash == 0 ? std::string ("/") : path.substr (0, slash);
-    }
-
-    std::string nameOf (const std::string& path)
-    {
-        const auto slash = path.find_last_of ('/');
-        return slash == std::string::npos ? path : path.substr (slash + 1);
-    }
 
     juce::String joinPath (const juce::String& folder, const juce::String& name)
     {
         return folder.endsWithChar ('/') ? folder + name : folder + "/" + name;
     }
 
-    /** Follows a chain of symbolic links to the path at its end, which may not exist yet: the
-        kernel follows a link only to something that exists, and a link to a file not yet written
-        must lead to that file, not be replaced by it. Fails with the kernel's errors for a chain too
-        long or a link text too long. */
-    std::optional<std::string> followLinks (std::string path, int& error)
+    /** The parts of a path between its slashes, empty ones left out. */
+    std::vector<std::string> splitPath (const std::string& path)
     {
-        // The number of links in a row after which the kernel itself gives up (ELOOP).
+        std::vector<std::string> parts;
+        size_t start = 0;
+
+        for (;;)
+        {
+            const auto slash = path.find ('/', start);
+            const auto part = path.substr (start, slash == std::string::npos ? std::string::npos : slash - start);
+
+            if (! part.empty())
+                parts.push_back (part);
+
+            if (slash == std::string::npos)
+                return parts;
+
+            start = slash + 1;
+        }
+    }
+
+    /** A target path with every symbolic link in it followed: the folder that holds the target
+        (a path without links), the target's name there, and what is there now, if anything. */
+    struct ResolvedTarget
+    {
+        std::string folder, name;
+        std::optional<struct stat> existing;
+    };
+
+    /** Follows the links in an absolute path as the kernel does, to a name that may not exist yet:
+        the kernel follows a link only to something that exists, and a link to a file not yet
+        written must lead to that file, not be replaced by it. So the host follows links itself, and
+        with them it takes on the kernel's protection against links planted in shared folders
+        (fs.protected_symlinks), which it applies whatever the system's setting: a link in a sticky,
+        world-writable folder (such as /tmp) is followed only when the user (the effective user ID)
+        or the folder's owner owns it. Another user's link there could otherwise make this user's
+        command replace a file that only this user may write.
+
+        Fails with a one-line reason for a link refused so, a folder on the way that is missing or
+        is no folder, a path that ends in a folder, and the kernel's errors for a chain of links too
+        long or a link text too long. The files and folders met may change before they are written
+        to; what the host then meets, it meets through the kernel, which applies its own setting. */
+    std::optional<ResolvedTarget> resolveTarget (const std::string& path, juce::String& reason)
+    {
+        // The number of links in one path after which the kernel itself gives up (ELOOP).
         constexpr int maximumLinks = 40;
 
-        for (int followed = 0;; ++followed)
+        // What is left to walk, the next part last; the walked path holds no link.
+        auto remaining = splitPath (path);
+        std::reverse (remaining.begin(), remaining.end());
+        std::string walked;
+        int linksFollowed = 0;
+
+        const auto fail = [&reason] (const juce::String& text)
         {
-            char text[PATH_MAX];
-            const auto length = ::readlink (path.c_str(), text, sizeof (text));
+            reason = text;
+            return std::optional<ResolvedTarget>();
+        };
 
-            // Not a link (EINVAL) or nothing there (ENOENT): the end of the chain. Any other
-            // failure is the folder's, reported when the folder is looked up.
-            if (length <= 0)
-                return path;
+        const auto missingFolder = [&] (const std::string& from)
+        {
+            // The folder the target would be in, as far as the path names it.
+            auto folder = from;
 
-            if (followed == maximumLinks || static_cast<size_t> (length) == sizeof (text))
+            for (auto part = remaining.rbegin(); part != remaining.rend() && std::next (part) != remaining.rend(); ++part)
+                folder += "/" + *part;
+
+            return fail ("no such folder " + juce::String::fromUTF8 (folder.c_str()));
+        };
+
+        while (! remaining.empty())
+        {
+            const auto part = remaining.back();
+            remaining.pop_back();
+
+            if (part == ".")
+                continue;
+
+            if (part == "..")
             {
-                error = followed == maximumLinks ? ELOOP : ENAMETOOLONG;
-                return std::nullopt;
+                walked = walked.substr (0, walked.empty() ? 0 : walked.find_last_of ('/'));
+                continue;
             }
 
-            const std::string linkText (text, static_cast<size_t> (length));
-            path = linkText.front() == '/' ? linkText : folderOf (path) + "/" + linkText;
+            const auto next = walked + "/" + part;
+            struct stat info
+            {
+            };
+
+            if (::lstat (next.c_str(), &info) != 0)
+            {
+                if (errno == ENOENT && remaining.empty())
+                    return ResolvedTarget { walked.empty() ? "/" : walked, part, std::nullopt };
+
+                if (errno == ENOENT || errno == ENOTDIR)
+                    return missingFolder (next);
+
+                return fail (describeSystemError (errno));
+            }
+
+            if (S_ISLNK (info.st_mode))
+            {
+                struct stat folder
+                {
+                };
+
+                if (::stat (walked.empty() ? "/" : walked.c_str(), &folder) != 0)
+                    return fail (describeSystemError (errno));
+
+                const auto shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+
+                if (shared && info.st_uid != ::geteuid() && info.st_uid != folder.st_uid)
+                    return fail ("it leads through the link " + juce::String::fromUTF8 (next.c_str()) + ", which user ID " + juce::String (static_cast<juce::int64> (info.st_uid))
+                                 + " owns in a sticky, world-writable folder: such a link is followed only for its owner or the folder's owner");
+
+                char text[PATH_MAX];
+                const auto length = ::readlink (next.c_str(), text, sizeof (text));
+
+                // A link with no text leads nowhere (the kernel makes none).
+                if (length <= 0)
+                    return fail (describeSystemError (length < 0 ? errno : ENOENT));
+
+                if (++linksFollowed > maximumLinks || static_cast<size_t> (length) == sizeof (text))
+                    return fail (describeSystemError (linksFollowed > maximumLinks ? ELOOP : ENAMETOOLONG));
+
+                const std::string linkText (text, static_cast<size_t> (length));
+                const auto linkParts = splitPath (linkText);
+                remaining.insert (remaining.end(), linkParts.rbegin(), linkParts.rend());
+
+                if (linkText.front() == '/')
+                    walked.clear();
+
+                continue;
+            }
+
+            if (S_ISDIR (info.st_mode))
+            {
+                walked = next;
+                continue;
+            }
+
+            if (! remaining.empty())
+                return missingFolder (next);
+
+            return ResolvedTarget { walked.empty() ? "/" : walked, part, info };
         }
+
+        return fail ("it is a folder");
     }
 
     std::optional<Destination> findDestination (const juce::File& target, juce::String& reason)
     {
-        const auto requested = target.getFullPathName();
-        struct stat info
-        {
-        };
+        const auto resolved = resolveTarget (target.getFullPathName().toStdString(), reason);
 
-        if (::stat (requested.toRawUTF8(), &info) == 0)
-        {
-            if (S_ISDIR (info.st_mode))
-            {
-                reason = "it is a folder";
-                return std::nullopt;
-            }
-
-            if (! S_ISREG (info.st_mode))
-                return Destination { true, {}, {}, requested, std::nullopt };
-        }
-        else if (errno != ENOENT)
-        {
-            reason = describeSystemError (errno);
+        if (! resolved.has_value())
             return std::nullopt;
-        }
-
-        // A file, new or replaced, is written where the links lead, and the links stay.
-        int error = 0;
-        const auto path = followLinks (requested.toStdString(), error);
-
-        if (! path.has_value())
-        {
-            reason = describeSystemError (error);
-            return std::nullopt;
-        }
-
-        const auto name = nameOf (*path);
-
-        if (name.empty() || name == "." || name == "..")
-        {
-            reason = "it is a folder";
-            return std::nullopt;
-        }
-
-        const auto folder = folderOf (*path);
-        auto* resolvedFolder = ::realpath (folder.c_str(), nullptr);
-
-        if (resolvedFolder == nullptr)
-        {
-            reason = errno == ENOENT || errno == ENOTDIR ? "no such folder " + juce::String::fromUTF8 (folder.c_str())
-                                                         : describeSystemError (errno);
-            return std::nullopt;
-        }
 
         Destination destination;
-        destination.folder = juce::String::fromUTF8 (resolvedFolder);
-        destination.name = juce::String::fromUTF8 (name.c_str());
+        destination.folder = juce::String::fromUTF8 (resolved->folder.c_str());
+        destination.name = juce::String::fromUTF8 (resolved->name.c_str());
         destination.path = joinPath (destination.folder, destination.name);
-        ::free (resolvedFolder);
 
-        if (::stat (destination.path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
-            destination.existingMode = info.st_mode & 07777;
+        if (resolved->existing.has_value())
+        {
+            const auto mode = resolved->existing->st_mode;
+
+            // A device or a pipe cannot be replaced: it is written where it is.
+            destination.inPlace = ! S_ISREG (mode);
+
+            // The replacement keeps the read, write and execute bits; setuid and setgid would make a
+            // program of another owner's into one that runs as this user, and the sticky bit means
+            // nothing on a file.
+            if (S_ISREG (mode))
+                destination.existingMode = mode & 0777;
+        }
 
         return destination;
     }
@@ -507,7 +578,7 @@ bool writeOutputFile (const juce::File& target,
 
     if (destination->inPlace)
     {
-        const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CLOEXEC);
+        const auto descriptor = ::open (destination->path.toRawUTF8(), O_WRONLY | O_CLOEXEC);
 
         if (descriptor < 0)
             return fail (describeSystemError (errno));
@@ -556,7 +627,7 @@ bool checkOutputFile (const juce::File& target, juce::String& errorMessage)
 
     // Opening a pipe for writing would wait for a reader: a device or pipe is only asked.
     if (destination->inPlace)
-        return ::access (path.toRawUTF8(), W_OK) == 0 || fail (describeSystemError (errno));
+        return ::access (destination->path.toRawUTF8(), W_OK) == 0 || fail (describeSystemError (errno));
 
     TemporaryFile probe;
     return probe.create (*destination, path, reason) || fail (reason);

@@ -15,11 +15,14 @@ namespace qm::host
     never finds a truncated file under the name they asked for; so does a signal that ends the
     process (see installOutputSignalHandlers).
 
-    A file that is replaced keeps its permission bits; a new file gets 0666 less the umask. A file
-    reached through a symbolic link is replaced where it lies, and the link stays; so is a link that
-    leads to no file yet, which then leads to the new file. A target that exists and is not a
-    regular file (a device such as /dev/null or /dev/full, a pipe) is written in place, since it
-    cannot be replaced; its failures are reported all the same.
+    A file that is replaced keeps its read, write and execute bits (0777), never setuid, setgid or
+    sticky; a new file gets 0666 less the umask. A file reached through a symbolic link is replaced
+    where it lies, and the link stays; so is a link that leads to no file yet, which then leads to
+    the new file. A link in a sticky, world-writable folder is followed only when this user or the
+    folder's owner owns it, as the kernel's fs.protected_symlinks would have it; any other such link
+    on the way is refused and nothing is written. A target that exists and is not a regular file (a
+    device such as /dev/null or /dev/full, a pipe) is written in place, since it cannot be replaced;
+    its failures are reported all the same.
 
     writeContent returns an empty string when it wrote everything, else the reason it could not;
     a failure of the stream itself (a full disk, a file size limit) is reported in preference, as

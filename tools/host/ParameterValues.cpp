@@ -186,78 +186,50 @@ namespace
         return "(" + parameter.getText (0.0f, 64) + " .. " + parameter.getText (1.0f, 64) + ")";
     }
 
-    /** The number a display text sorts by: texts without a number ("Off", minus infinity) sort first. */
-    double sortKey (const juce::AudioProcessorParameter& parameter, double normalised)
+    /** Whether the parameter's value texts show numbers in this unit (canonical: "%", "db", "hz",
+        for kilohertz too). */
+    bool showsNumbersIn (const juce::AudioProcessorParameter& parameter, const juce::String& unit)
     {
-        const auto shown = readValueText (parameter.getText (static_cast<float> (normalised), 64));
-        return shown.hasNumber ? shown.number : -std::numeric_limits<double>::infinity();
+        // The ends and quarters of the range meet every unit the plug-in's texts show: a frequency
+        // shows Hz at its bottom and kHz at its top, a level minus infinity at its bottom only.
+        constexpr int points = 4;
+
+        for (int i = 0; i <= points; ++i)
+        {
+            const auto shown = readValueText (parameter.getText (static_cast<float> (i) / points, 64));
+
+            if (shown.hasNumber && shown.unit == unit)
+                return true;
+        }
+
+        return false;
     }
 
-    /** The smallest normalised value for which the predicate holds; the predicate must be monotonic. */
-    template <typename Predicate>
-    double firstWhere (Predicate predicate)
+    /** The normalised value of a number in the unit the parameter's text shows, typed with or
+        without that unit, through the plug-in's own parser; nothing with a one-line reason when the
+        parser cannot read it or it lies outside the range. */
+    std::optional<float> valueOfNumberInShownUnit (const juce::AudioProcessorParameter& parameter,
+                                                   double typedNumber,
+                                                   const juce::String& text,
+                                                   juce::String& errorMessage)
     {
-        if (predicate (0.0))
-            return 0.0;
+        const auto name = parameter.getName (1024);
+        const auto number = typedNumber / typedNumbersPerPlainUnit (parameter);
+        const auto normalised = parsePlain (parameter, number);
 
-        double low = 0.0, high = 1.0;
-
-        // Forty halvings resolve far below the 1e-7 step of a float near 1.
-        for (int i = 0; i < 40; ++i)
+        if (! std::isfinite (normalised))
         {
-            const auto middle = 0.5 * (low + high);
-            (predicate (middle) ? high : low) = middle;
-        }
-
-        return high;
-    }
-
-    std::optional<float> findNumberInDisplayTexts (const juce::AudioProcessorParameter& parameter, const ValueText& wanted)
-    {
-        // Display texts grow with the value. The shown numbers nearest the wanted one are the first
-        // at or above it and the last below it; the run of values that shows the nearer of the two
-        // is taken at its middle. A text typed with fewer decimals than the parameter shows ("5 kHz"
-        // for "5.00 kHz") so lands on the value it names, not anywhere its rounding would allow.
-        const auto key = [&] (double normalised)
-        { return sortKey (parameter, normalised); };
-        const auto firstAtLeast = [&] (double number)
-        { return firstWhere ([&] (double n)
-                             { return key (n) >= number; }); };
-
-        std::optional<double> nearest;
-        const auto consider = [&] (double shown)
-        {
-            if (std::isfinite (shown) && (! nearest.has_value() || std::abs (shown - wanted.number) < std::abs (*nearest - wanted.number)))
-                nearest = shown;
-        };
-
-        const auto reaching = firstAtLeast (wanted.number);
-
-        if (key (reaching) >= wanted.number)
-        {
-            consider (key (reaching));
-
-            if (reaching > 0.0)
-                consider (key (std::nextafter (static_cast<float> (reaching), 0.0f)));
-        }
-        else
-        {
-            consider (key (1.0)); // every text lies below the number
-        }
-
-        if (! nearest.has_value())
+            errorMessage = "cannot read \"" + text.trim() + "\" as a value of \"" + name + "\"";
             return std::nullopt;
+        }
 
-        const auto start = firstAtLeast (*nearest);
-        const auto end = key (1.0) > *nearest ? firstWhere ([&] (double n)
-                                                            { return key (n) > *nearest; })
-                                              : 1.0;
+        if ((normalised <= 0.0f || normalised >= 1.0f) && ! liesInsideRange (parameter, number, normalised >= 1.0f))
+        {
+            errorMessage = "value " + text.trim() + " is out of range for \"" + name + "\" " + rangeText (parameter);
+            return std::nullopt;
+        }
 
-        for (const auto candidate : { 0.5 * (start + end), start })
-            if (matches (wanted, parameter.getText (static_cast<float> (candidate), 64)))
-                return static_cast<float> (candidate);
-
-        return std::nullopt;
+        return normalised;
     }
 
     std::optional<float> findWordInDisplayTexts (const juce::AudioProcessorParameter& parameter, const ValueText& wanted)
@@ -301,52 +273,32 @@ std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter
                                              const juce::String& text,
                                              juce::String& errorMessage)
 {
-    const auto name = parameter.getName (1024);
-
     if (isPlainNumber (text))
-    {
-        const auto number = text.trim().getDoubleValue() / typedNumbersPerPlainUnit (parameter);
-        const auto normalised = parsePlain (parameter, number);
-
-        if (! std::isfinite (normalised))
-        {
-            errorMessage = "cannot read \"" + text.trim() + "\" as a value of \"" + name + "\"";
-            return std::nullopt;
-        }
-
-        if ((normalised <= 0.0f || normalised >= 1.0f) && ! liesInsideRange (parameter, number, normalised >= 1.0f))
-        {
-            errorMessage = "value " + text.trim() + " is out of range for \"" + name + "\" " + rangeText (parameter);
-            return std::nullopt;
-        }
-
-        return normalised;
-    }
+        return valueOfNumberInShownUnit (parameter, text.trim().getDoubleValue(), text, errorMessage);
 
     const auto wanted = readValueText (text);
 
-    if (wanted.unit.isNotEmpty() || wanted.hasNumber)
+    // A number in a unit that the parameter shows is the number typed without it ("5.7 %" is "5.7",
+    // "1.2 kHz" is "1200"), at full precision: not the nearest value that the text shows.
+    if (wanted.hasNumber && showsNumbersIn (parameter, wanted.unit))
+        return valueOfNumberInShownUnit (parameter, wanted.number, text, errorMessage);
+
+    if (wanted.unit.isNotEmpty())
     {
-        // The plug-in's own parser first, on the text and then on its number in the unit without a
-        // prefix ("5 kHz" as 5000), as parsers read the leading number in the parameter's own unit.
-        // A result counts only when it reads back as the text.
-        for (const auto& candidate : { text.trim(), wanted.hasNumber ? juce::String (wanted.number, 12) : juce::String() })
-        {
-            if (candidate.isEmpty())
-                continue;
+        // Words ("On", "Bypassed", "-inf dB") and numbers in a unit that the texts do not show: the
+        // plug-in's own parser first, whose result counts only when it reads back as the text, then
+        // the texts the parameter shows.
+        const auto parsed = parameter.getValueForText (text.trim());
 
-            const auto parsed = parameter.getValueForText (candidate);
+        if (std::isfinite (parsed) && matches (wanted, parameter.getText (parsed, 64)))
+            return parsed;
 
-            if (std::isfinite (parsed) && matches (wanted, parameter.getText (parsed, 64)))
-                return parsed;
-        }
-
-        if (auto found = wanted.hasNumber ? findNumberInDisplayTexts (parameter, wanted)
-                                          : findWordInDisplayTexts (parameter, wanted))
-            return found;
+        if (! wanted.hasNumber)
+            if (auto found = findWordInDisplayTexts (parameter, wanted))
+                return found;
     }
 
-    errorMessage = "\"" + text.trim() + "\" is not a value of \"" + name + "\" " + rangeText (parameter);
+    errorMessage = "\"" + text.trim() + "\" is not a value of \"" + parameter.getName (1024) + "\" " + rangeText (parameter);
     return std::nullopt;
 }
 

@@ -13,12 +13,12 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, c
 
 /** The normalised value that a text stands for, or nothing with a one-line reason in errorMessage.
 
-    A number without a unit ("50", "-6", "1200") is read in the unit of the parameter's value text,
-    as the editor's text boxes read it: percent for widths, spreads and amounts ("50" is 50 %), dB
-    for gains and levels, Hz for frequencies (also where the text shows kHz), 0 and 1 for switches.
-    It goes to the plug-in's own parser and must lie inside the parameter's range. Any other text must read as one of the parameter's own value texts: "15 %",
-    "+3 dB", "1.2 kHz", "1200 Hz", "On", "Bypassed"; numbers are compared at the precision of
-    the parameter's text, and "kHz" and "Hz" are converted into each other.
+    A number is read in the unit of the parameter's value text, as the editor's text boxes read it,
+    with or without that unit, and the same number gives the same value either way: percent for
+    widths, spreads and amounts ("50" and "50 %" are 50 %), dB for gains and levels, Hz for
+    frequencies (also where the text shows kHz: "1.2 kHz" is "1200"), 0 and 1 for switches. It goes
+    to the plug-in's own parser at full precision and must lie inside the parameter's range. A word
+    must read as one of the parameter's own value texts: "On", "Bypassed", "-inf dB".
 */
 std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter& parameter,
                                              const juce::String& text,

@@ -1,9 +1,120 @@
 #include "PluginState.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <sys/stat.h>
+
 namespace qm::host
 {
 namespace
 {
+    // The layout of a VST3 preset file as the VST3 SDK writes and reads it: a header of "VST3", the
+    // 4-byte format version, a 32-character class ID and the 8-byte offset of the chunk list; then
+    // the chunks' data; then the list, "List", a 4-byte count and per chunk a 4-byte ID, an 8-byte
+    // offset and an 8-byte size. Every number is little-endian and signed.
+    constexpr size_t idSize = 4, versionPosition = 4, classIdPosition = 8, classIdSize = 32;
+    constexpr juce::int64 headerSize = 48, listOffsetPosition = 40, listHeaderSize = 8, entrySize = 20;
+    constexpr juce::int32 formatVersion = 1;
+    /** The SDK's reader keeps this many chunks of a list and ignores the rest; its writer never
+        writes more. */
+    constexpr juce::int32 maximumChunks = 128;
+    /** The kinds of chunk the SDK knows: the component's and the controller's states, program data
+        and meta information. */
+    constexpr const char* chunkKinds[] { "Comp", "Cont", "Prog", "Info" };
+
+    struct PresetChunk
+    {
+        juce::String id;
+        juce::int64 offset = 0, size = 0;
+    };
+
+    /** A chunk ID as text for a message: printable characters in quotes, anything else in hex. */
+    juce::String chunkIdText (const char* id)
+    {
+        for (size_t i = 0; i < idSize; ++i)
+            if (id[i] < 0x20 || id[i] > 0x7e)
+                return "0x" + juce::String::toHexString (id, static_cast<int> (idSize), 0);
+
+        return "'" + juce::String (id, idSize) + "'";
+    }
+
+    /** The chunk list of a preset file whose header and list hold; nothing with the reason
+        otherwise. */
+    std::optional<std::vector<PresetChunk>> readChunkList (const juce::MemoryBlock& data, juce::String& reason)
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+        const auto size = static_cast<juce::int64> (data.getSize());
+        const auto fail = [&reason] (const juce::String& text)
+        {
+            reason = text;
+            return std::optional<std::vector<PresetChunk>>();
+        };
+
+        if (size < headerSize)
+            return fail ("it holds " + juce::String (size) + " bytes, fewer than the " + juce::String (headerSize) + " of a VST3 preset's header");
+
+        if (memcmp (bytes, "VST3", idSize) != 0)
+            return fail ("it does not begin with \"VST3\"");
+
+        if (const auto version = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + versionPosition)); version != formatVersion)
+            return fail ("its format version is " + juce::String (version) + ", not " + juce::String (formatVersion));
+
+        for (size_t i = 0; i < classIdSize; ++i)
+            if (juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (static_cast<unsigned char> (bytes[classIdPosition + i]))) < 0)
+                return fail ("its class ID is not " + juce::String (classIdSize) + " hexadecimal digits");
+
+        // Each bound below is checked before the next one is computed from it, so no sum or product
+        // of the file's numbers can overflow.
+        const auto listOffset = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt64 (bytes + listOffsetPosition));
+
+        if (listOffset < headerSize || listOffset > size - listHeaderSize)
+            return fail ("its chunk list's offset " + juce::String (listOffset) + " lies outside the file, whose " + juce::String (size) + " bytes leave room for a list from " + juce::String (headerSize) + " to " + juce::String (size - listHeaderSize));
+
+        if (memcmp (bytes + listOffset, "List", idSize) != 0)
+            return fail ("no chunk list (\"List\") at the offset " + juce::String (listOffset) + " that its header gives");
+
+        const auto count = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + listOffset + idSize));
+
+        if (count < 1 || count > maximumChunks)
+            return fail ("its chunk list claims " + juce::String (count) + " chunks; a VST3 preset has 1 to " + juce::String (maximumChunks));
+
+        if (count > (size - listOffset - listHeaderSize) / entrySize)
+            return fail ("its chunk list of " + juce::String (count) + " chunks runs past the end of the file (" + juce::String (size) + " bytes)");
+
+        std::vector<PresetChunk> chunks;
+
+        for (juce::int32 i = 0; i < count; ++i)
+        {
+            const auto* entry = bytes + listOffset + listHeaderSize + i * entrySize;
+            const auto isKnown = std::any_of (std::begin (chunkKinds), std::end (chunkKinds), [entry] (const char* kind)
+                                              { return memcmp (entry, kind, idSize) == 0; });
+
+            if (! isKnown)
+                return fail ("its chunk list names a chunk of unknown kind " + chunkIdText (entry));
+
+            PresetChunk chunk { juce::String (entry, idSize),
+                                static_cast<juce::int64> (juce::ByteOrder::littleEndianInt64 (entry + idSize)),
+                                static_cast<juce::int64> (juce::ByteOrder::littleEndianInt64 (entry + idSize + sizeof (juce::int64))) };
+
+            if (std::any_of (chunks.begin(), chunks.end(), [&chunk] (const PresetChunk& other)
+                             { return other.id == chunk.id; }))
+                return fail ("its chunk list names the '" + chunk.id + "' chunk twice");
+
+            // The chunks' data lies between the header and the list.
+            if (chunk.offset < headerSize || chunk.offset > listOffset || chunk.size < 0 || chunk.size > listOffset - chunk.offset)
+                return fail ("its chunk list places the '" + chunk.id + "' chunk at offset " + juce::String (chunk.offset) + " with " + juce::String (chunk.size) + " bytes, outside the chunks' data (bytes " + juce::String (headerSize) + " to " + juce::String (listOffset) + ")");
+
+            chunks.push_back (chunk);
+        }
+
+        if (std::none_of (chunks.begin(), chunks.end(), [] (const PresetChunk& chunk)
+                          { return chunk.id == "Comp"; }))
+            return fail ("its chunk list names no component state (a 'Comp' chunk)");
+
+        return chunks;
+    }
+
     /** Runs a function with the instance's VST3 client interface. The interface lives only while the
         instance's getExtensions call runs, so the function runs inside it. */
     struct WithVST3Client : public juce::ExtensionsVisitor
@@ -30,6 +141,9 @@ juce::MemoryBlock getPresetFileData (juce::AudioPluginInstance& instance)
 
 bool setPresetFileData (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data)
 {
+    if (checkPresetFile (data).failed())
+        return false;
+
     bool accepted = false;
     WithVST3Client visitor ([&] (const auto& client)
                             { accepted = client.setPreset (data); });
@@ -50,6 +164,23 @@ std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file, juce::S
     if (! file.existsAsFile())
     {
         errorMessage = "no such state file: " + path;
+        return std::nullopt;
+    }
+
+    // A device or a pipe has no size to check: /dev/zero would be read up to the limit, and a pipe
+    // would keep the command waiting for a writer.
+    struct stat info
+    {
+    };
+
+    if (::stat (path.toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))
+    {
+        const auto kind = S_ISCHR (info.st_mode)    ? "a character device"
+                          : S_ISBLK (info.st_mode)  ? "a block device"
+                          : S_ISFIFO (info.st_mode) ? "a named pipe"
+                          : S_ISSOCK (info.st_mode) ? "a socket"
+                                                    : "no file";
+        errorMessage = "cannot read " + path + " as a state file: it is " + kind + ", not a regular file";
         return std::nullopt;
     }
 
@@ -77,41 +208,29 @@ std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file, juce::S
     if (static_cast<juce::int64> (data.getSize()) > maximumPresetFileBytes)
         return tooLarge (stream.getTotalLength());
 
+    if (const auto check = checkPresetFile (data); check.failed())
+    {
+        errorMessage = path + " is not a well-formed VST3 preset: " + check.getErrorMessage();
+        return std::nullopt;
+    }
+
     return data;
+}
+
+juce::Result checkPresetFile (const juce::MemoryBlock& presetFileData)
+{
+    juce::String reason;
+    return readChunkList (presetFileData, reason).has_value() ? juce::Result::ok() : juce::Result::fail (reason);
 }
 
 juce::MemoryBlock getComponentChunk (const juce::MemoryBlock& presetFileData)
 {
-    // A VST3 preset file: "VST3", a 4-byte version, a 32-character class ID and the 8-byte offset
-    // of the chunk list; the list is "List", a 4-byte count and per chunk a 4-byte ID, an 8-byte
-    // offset and an 8-byte size, all little-endian.
-    constexpr size_t headerSize = 48, listOffsetPosition = 40, listHeaderSize = 8, entrySize = 20;
-    const auto* bytes = static_cast<const char*> (presetFileData.getData());
-    const auto size = presetFileData.getSize();
+    juce::String reason;
 
-    if (size < headerSize || memcmp (bytes, "VST3", 4) != 0)
-        return {};
-
-    const auto listOffset = static_cast<juce::uint64> (juce::ByteOrder::littleEndianInt64 (bytes + listOffsetPosition));
-
-    if (listOffset > size || size - listOffset < listHeaderSize || memcmp (bytes + listOffset, "List", 4) != 0)
-        return {};
-
-    const auto count = static_cast<juce::uint32> (juce::ByteOrder::littleEndianInt (bytes + listOffset + 4));
-
-    for (juce::uint64 i = 0; i < count; ++i)
-    {
-        const auto entry = listOffset + listHeaderSize + i * entrySize;
-
-        if (entry + entrySize > size)
-            return {};
-
-        const auto offset = static_cast<juce::uint64> (juce::ByteOrder::littleEndianInt64 (bytes + entry + 4));
-        const auto length = static_cast<juce::uint64> (juce::ByteOrder::littleEndianInt64 (bytes + entry + 12));
-
-        if (memcmp (bytes + entry, "Comp", 4) == 0 && offset <= size && length <= size - offset)
-            return { bytes + offset, static_cast<size_t> (length) };
-    }
+    if (const auto chunks = readChunkList (presetFileData, reason))
+        for (const auto& chunk : *chunks)
+            if (chunk.id == "Comp")
+                return { static_cast<const char*> (presetFileData.getData()) + chunk.offset, static_cast<size_t> (chunk.size) };
 
     return {};
 }

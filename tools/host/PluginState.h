@@ -12,8 +12,9 @@ namespace qm::host
 juce::MemoryBlock getPresetFileData (juce::AudioPluginInstance& instance);
 
 /** Hands a VST3 preset file to the instance through the host interfaces. False when the data is
-    not a preset file of this plug-in class; what the plug-in does with a damaged state inside a
-    well-formed file is up to the plug-in. Message thread only. */
+    not a well-formed preset file (see checkPresetFile), which the SDK's reader then never sees, or
+    not one of this plug-in class; what the plug-in does with a damaged state inside a well-formed
+    file is up to the plug-in. Message thread only. */
 bool setPresetFileData (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data);
 
 /** What became of a preset file handed to an instance. */
@@ -40,12 +41,25 @@ PresetLoad loadPresetFile (juce::AudioPluginInstance& instance, const juce::Memo
     one the plug-in puts on its own preset files. A larger file is refused before it is read. */
 constexpr juce::int64 maximumPresetFileBytes = 1024 * 1024;
 
-/** Reads a VST3 preset file whole; nothing with a one-line reason for a folder, a missing or
-    unreadable file, or one larger than maximumPresetFileBytes. */
+/** Checks the layout of a VST3 preset file before anything reads it: its header ("VST3", format
+    version 1, a class ID of 32 hexadecimal digits, the offset of the chunk list) and its whole chunk
+    list, which must lie inside the file after the header and name from 1 to 128 chunks, each a
+    known kind ("Comp", "Cont", "Prog", "Info") named once, with an offset and a size that place it
+    between the header and the list. A component state ("Comp") must be there.
+
+    The VST3 SDK's preset reader checks none of this: it seeks wherever a chunk's offset points, and
+    the memory stream that JUCE hands it reads before its buffer at a negative offset. A failed check
+    is one line ("its chunk list gives the 'Comp' chunk the offset -1, outside ..."). */
+juce::Result checkPresetFile (const juce::MemoryBlock& presetFileData);
+
+/** Reads a VST3 preset file whole and checks it (checkPresetFile); nothing with a one-line reason for
+    a folder, a missing or unreadable file, anything that is not a regular file (a device such as
+    /dev/zero, a pipe), one larger than maximumPresetFileBytes, or one that is not a well-formed
+    preset file. */
 std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file, juce::String& errorMessage);
 
 /** The component state inside a VST3 preset file (its "Comp" chunk): the bytes the plug-in wrote.
-    Empty when the file has no such chunk. */
+    Empty when the file is not well-formed (checkPresetFile). */
 juce::MemoryBlock getComponentChunk (const juce::MemoryBlock& presetFileData);
 
 } // namespace qm::host
