@@ -97,8 +97,14 @@ if [ "$quick" != "1" ]; then
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
     cmake --build "$root/build-sanitize" -j "$jobs"
+    # intercept_tls_get_addr=0: clang 14's runtime guesses the size of a loaded module's thread-local
+    # block from glibc 2.19's layout whenever the block lies 16 bytes past a 4 KiB boundary; on
+    # glibc 2.36 it then reads a size of gigabytes, and the leak check at exit crashes in every
+    # process that loaded the plug-in (where the one-byte block lands depends on the heap). The
+    # plug-in's and its libraries' thread-locals hold no heap pointers, so the leak check loses
+    # nothing without that interception.
     (cd "$root/build-sanitize" \
-        && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
            ctest --output-on-failure --no-tests=error -j "$jobs")
 
     section "ThreadSanitizer (tests with more than one thread)"
