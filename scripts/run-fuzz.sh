@@ -9,7 +9,7 @@
 #   target  "state" (the default): the processor's whole state restore, one processor reused;
 #           "repair": the structural check and the value repairs alone, many times faster;
 #           "audio": quillhost's input reader (libsndfile and its checks), from the WAV and AIFF
-#           files in fuzz/audio-seeds
+#           files in fuzz/audio-seeds, with the chunk IDs and sizes of fuzz/audio.dict
 # Build folder: build-fuzz, or $QUILLMONT_FUZZ_BUILD_DIR. QUILLMONT_FUZZ_FORKS=N runs N processes
 # that share one corpus (libFuzzer's fork mode). QUILLMONT_FUZZ_SANITIZERS=undefined configures a new
 # build folder without AddressSanitizer: about twice the inputs per second, but no memory or leak
@@ -32,6 +32,7 @@ esac
 [[ "${limit[0]#*=}" =~ ^[1-9][0-9]*$ ]] || { echo "run-fuzz: the length is seconds (60) or inputs (10000000runs), at least 1, not '$length'" >&2; exit 2; }
 
 forks=()
+dictionary=()
 if [[ -n "${QUILLMONT_FUZZ_FORKS:-}" ]]; then
     [[ "$QUILLMONT_FUZZ_FORKS" =~ ^[1-9][0-9]*$ ]] || { echo "run-fuzz: QUILLMONT_FUZZ_FORKS is a number of processes, not '$QUILLMONT_FUZZ_FORKS'" >&2; exit 2; }
     forks=(-fork="$QUILLMONT_FUZZ_FORKS")
@@ -41,7 +42,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 case "$target" in
     state) binary=QuillmontStateFuzzer seeds="$repo/tests/data" ;;
     repair) binary=QuillmontStateRepairFuzzer seeds="$repo/tests/data" ;;
-    audio) binary=QuillhostAudioReaderFuzzer seeds="$repo/fuzz/audio-seeds" ;;
+    audio) binary=QuillhostAudioReaderFuzzer seeds="$repo/fuzz/audio-seeds" dictionary=(-dict="$repo/fuzz/audio.dict") ;;
     *) echo "run-fuzz: the target is 'state', 'repair' or 'audio', not '$target'" >&2; exit 2 ;;
 esac
 build="${QUILLMONT_FUZZ_BUILD_DIR:-$repo/build-fuzz}"
@@ -90,7 +91,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 # -timeout: one input taking this many seconds counts as a hang; -rss_limit_mb and -malloc_limit_mb
 # fail any input that allocates without bound.
 "$fuzzer" "$corpus" "$seeds" \
-    "${limit[@]}" "${forks[@]}" \
+    "${limit[@]}" "${forks[@]}" "${dictionary[@]}" \
     -timeout=10 \
     -rss_limit_mb=2048 \
     -malloc_limit_mb=512 \

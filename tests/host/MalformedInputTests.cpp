@@ -52,11 +52,11 @@ namespace
         return w.bytes;
     }
 
-    /** A container of chunks: "RIFF" or "RF64" with "WAVE", or "FORM" with "AIFF"; the size field
+    /** A container of chunks: "RIFF", "RIFX" or "RF64" with "WAVE", or "FORM" with "AIFF"; the size field
         counts what follows it unless given. */
     juce::MemoryBlock container (const char* id, const char* form, std::initializer_list<juce::MemoryBlock> chunks, std::optional<juce::uint32> size = {})
     {
-        const auto bigEndian = memcmp (id, "FORM", 4) == 0;
+        const auto bigEndian = memcmp (id, "FORM", 4) == 0 || memcmp (id, "RIFX", 4) == 0;
         ByteWriter body;
         body.text (form);
 
@@ -71,22 +71,51 @@ namespace
     }
 
     /** A "fmt " chunk's body: format tag, channels, rate, bytes per second, block align, bits. */
-    juce::MemoryBlock formatBody (juce::uint16 tag, int channelCount, int bits, int blockAlign)
+    juce::MemoryBlock formatBody (juce::uint16 tag, int channelCount, int bits, int blockAlign, bool bigEndian = false)
     {
         ByteWriter w;
-        w.littleEndian (tag, 2);
-        w.littleEndian (static_cast<juce::uint64> (channelCount), 2);
-        w.littleEndian (rate, 4);
-        w.littleEndian (rate * static_cast<juce::uint32> (channelCount * bits / 8), 4);
-        w.littleEndian (static_cast<juce::uint64> (blockAlign), 2);
-        w.littleEndian (static_cast<juce::uint64> (bits), 2);
+        w.integer (tag, 2, bigEndian);
+        w.integer (static_cast<juce::uint64> (channelCount), 2, bigEndian);
+        w.integer (rate, 4, bigEndian);
+        w.integer (rate * static_cast<juce::uint32> (channelCount * bits / 8), 4, bigEndian);
+        w.integer (static_cast<juce::uint64> (blockAlign), 2, bigEndian);
+        w.integer (static_cast<juce::uint64> (bits), 2, bigEndian);
         return w.bytes;
     }
 
     constexpr juce::uint16 integerTag = 1;
 
-    juce::MemoryBlock plainFormat() { return chunk ("fmt ", formatBody (integerTag, channels, 16, bytesPerFrame), false); }
-    juce::MemoryBlock dataChunk() { return chunk ("data", sampleBytes (false), false); }
+    juce::MemoryBlock plainFormat (bool bigEndian = false) { return chunk ("fmt ", formatBody (integerTag, channels, 16, bytesPerFrame, bigEndian), bigEndian); }
+    juce::MemoryBlock dataChunk (bool bigEndian = false) { return chunk ("data", sampleBytes (bigEndian), bigEndian); }
+
+    /** A LIST chunk of a type ("INFO", "adtl") and its entries, each an ID, a size and a body. */
+    juce::MemoryBlock listChunk (const char* type, std::initializer_list<juce::MemoryBlock> entries, bool bigEndian = false)
+    {
+        ByteWriter body;
+        body.text (type);
+
+        for (const auto& entry : entries)
+            body.add (entry.getData(), entry.getSize());
+
+        return chunk ("LIST", body.bytes, bigEndian);
+    }
+
+    /** A list entry of a few bytes that claims a size of almost 4 GiB. */
+    juce::MemoryBlock hugeListEntry (juce::uint32 claimedSize, bool bigEndian = false)
+    {
+        ByteWriter w;
+        w.text ("abcd");
+        w.integer (claimedSize, 4, bigEndian);
+        w.repeat ('x', 6);
+        return w.bytes;
+    }
+
+    juce::MemoryBlock text (const char* characters)
+    {
+        ByteWriter w;
+        w.add (characters, strlen (characters) + 1);
+        return w.bytes;
+    }
 
     juce::MemoryBlock repeated (juce::uint8 value, size_t count)
     {
@@ -279,6 +308,39 @@ namespace
               // data size of 0): the audio runs to the end of the file.
               constexpr juce::uint32 placeholderSize = 8;
               return container ("RIFF", "WAVE", { plainFormat(), chunk ("data", sampleBytes (false), false, 0) }, placeholderSize);
+          },
+          frames,
+          nullptr },
+
+        // libsndfile counts the bytes of a LIST chunk's entries in 32 bits: an entry whose size
+        // carried that count past 4 GiB made it walk the list for ever (found by fuzzing). The
+        // list's ID is at byte 36, after the format chunk.
+        { "WavWithAListEntryPastFourGibibytes", []
+          { return container ("RIFF", "WAVE", { plainFormat(), listChunk ("INFO", { hugeListEntry (0xfffffff7) }), dataChunk() }); },
+          0,
+          "is damaged: an entry of its LIST chunk at byte 36 claims 4294967287 bytes" },
+        // After a sound entry of 12 bytes, an entry ending exactly at 4 GiB.
+        { "WavWithAListEntryEndingAtFourGibibytes", []
+          { return container ("RIFF", "WAVE", { plainFormat(), listChunk ("INFO", { chunk ("IART", text ("abc"), false), hugeListEntry (0xffffffe8) }), dataChunk() }); },
+          0,
+          "is damaged: an entry of its LIST chunk at byte 36 claims 4294967272 bytes" },
+        // libsndfile parses the chunks after the audio too.
+        { "WavWithSuchAListAfterTheData", []
+          { return container ("RIFF", "WAVE", { plainFormat(), dataChunk(), listChunk ("adtl", { hugeListEntry (0xfffffff7) }) }); },
+          0,
+          "is damaged: an entry of its LIST chunk at byte 1244 claims 4294967287 bytes" },
+        { "BigEndianWavWithSuchAList", []
+          { return container ("RIFX", "WAVE", { plainFormat (true), listChunk ("INFO", { hugeListEntry (0xfffffff7, true) }, true), dataChunk (true) }); },
+          0,
+          "is damaged: an entry of its LIST chunk at byte 36 claims 4294967287 bytes" },
+        // Sound lists, as recorders and editors write them: text of odd length, cue point labels,
+        // and a list of zeros (space kept for later).
+        { "WavWithInfoLabelAndEmptyLists", []
+          {
+              ByteWriter cueLabel;
+              cueLabel.littleEndian (1, 4); // the cue point's ID
+              cueLabel.add ("Verse", 6);
+              return container ("RIFF", "WAVE", { plainFormat(), listChunk ("INFO", { chunk ("INAM", text ("Take 12"), false), chunk ("ISFT", text ("Recorder"), false) }), dataChunk(), listChunk ("adtl", { chunk ("labl", cueLabel.bytes, false) }), chunk ("LIST", repeated (0, 4096), false) });
           },
           frames,
           nullptr },

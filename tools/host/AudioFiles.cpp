@@ -4,10 +4,13 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,24 +40,210 @@ namespace
     };
 
     //==============================================================================
-    /** A file descriptor closed with the object. */
-    struct FileDescriptor
+    /** The input file as libsndfile reads it: a descriptor, closed with the object, read through
+        libsndfile's virtual I/O so that every byte of the header's parse passes a check first.
+
+        libsndfile 1.2.0 walks the entries of a LIST chunk counting the bytes it has read in 32 bits.
+        An entry whose size carries that count past 4 GiB sends the walk back over bytes it has read,
+        for ever: a 126-byte WAV file kept quillhost busy until it was stopped. A LIST chunk's own
+        size is a 32-bit number, so no sound file holds such an entry.
+
+        Each LIST chunk is therefore walked here as libsndfile walks it ("INFO" and "adtl" are markers
+        without a size, four zero bytes end the list, every other ID has a 32-bit size and a body
+        padded to an even length), and
+        the file is refused when an entry's end lies 4 GiB or more past its list's size field.
+        Which bytes are chunk headers is libsndfile's parse's own decision (it steps over misaligned
+        IDs a byte at a time), so no second parse of the chunk list chooses the lists: every "LIST"
+        in the bytes that libsndfile reads while it parses the header is walked, before libsndfile
+        gets those bytes.
+    */
+    class InputFile
     {
-        explicit FileDescriptor (int descriptorToOwn) :
-            descriptor (descriptorToOwn)
+    public:
+        InputFile (int descriptorToOwn, juce::int64 sizeInBytes, bool bigEndianNumbers) :
+            descriptor (descriptorToOwn),
+            size (sizeInBytes),
+            bigEndian (bigEndianNumbers)
         {
         }
 
-        ~FileDescriptor()
+        ~InputFile()
         {
             if (descriptor >= 0)
                 ::close (descriptor);
         }
 
-        FileDescriptor (const FileDescriptor&) = delete;
-        FileDescriptor& operator= (const FileDescriptor&) = delete;
+        InputFile (const InputFile&) = delete;
+        InputFile& operator= (const InputFile&) = delete;
 
-        int descriptor;
+        /** Opens the file with libsndfile; the LIST chunks are checked during the parse only. */
+        SNDFILE* open (SF_INFO& info)
+        {
+            SF_VIRTUAL_IO io { &InputFile::lengthOf, &InputFile::seek, &InputFile::read, &InputFile::write, &InputFile::tell };
+            parsing = true;
+            auto* file = sf_open_virtual (&io, SFM_READ, &info, this);
+            parsing = false;
+            return file;
+        }
+
+        /** Why the parse was stopped, after the file's path ("is damaged: ..."); empty if it was not. */
+        const juce::String& getRefusal() const noexcept { return refusal; }
+
+    private:
+        static InputFile& of (void* user) { return *static_cast<InputFile*> (user); }
+
+        static sf_count_t lengthOf (void* user) { return of (user).size; }
+
+        static sf_count_t tell (void* user) { return of (user).position; }
+
+        static sf_count_t write (const void*, sf_count_t, void*) { return 0; }
+
+        static sf_count_t seek (sf_count_t offset, int whence, void* user)
+        {
+            auto& file = of (user);
+            const auto base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? file.position : file.size);
+
+            // As lseek: a position before the start is an error, and one past the end reads nothing.
+            if ((offset < 0 && base + offset < 0) || (offset > 0 && base > std::numeric_limits<sf_count_t>::max() - offset))
+                return -1;
+
+            file.position = base + offset;
+            return file.position;
+        }
+
+        static sf_count_t read (void* destination, sf_count_t count, void* user)
+        {
+            auto& file = of (user);
+
+            if (count <= 0 || (file.parsing && ! file.listsFitFrom (file.position, count)))
+                return 0;
+
+            const auto got = file.readAt (destination, static_cast<size_t> (count), file.position);
+            file.position += got;
+            return got;
+        }
+
+        /** pread, resumed after a signal; the bytes read, 0 at the end of the file or on an error. */
+        sf_count_t readAt (void* destination, size_t count, juce::int64 at) const
+        {
+            for (;;)
+            {
+                const auto got = ::pread (descriptor, destination, count, static_cast<off_t> (at));
+
+                if (got >= 0 || errno != EINTR)
+                    return juce::jmax<sf_count_t> (0, got);
+            }
+        }
+
+        std::optional<juce::uint32> numberAt (juce::int64 at) const
+        {
+            std::array<juce::uint8, 4> bytes {};
+
+            if (at < 0 || readAt (bytes.data(), bytes.size(), at) != static_cast<sf_count_t> (bytes.size()))
+                return std::nullopt;
+
+            return bigEndian ? juce::ByteOrder::bigEndianInt (bytes.data()) : juce::ByteOrder::littleEndianInt (bytes.data());
+        }
+
+        /** Walks every LIST chunk whose ID lies in the bytes from start to start + count, or begins
+            in the three before them; false once the file is refused. */
+        bool listsFitFrom (juce::int64 start, sf_count_t count)
+        {
+            const auto from = juce::jmax<juce::int64> (0, start - 3);
+            const auto to = juce::jmin<juce::int64> (size, start + count);
+
+            for (auto pieceStart = from; pieceStart + 4 <= to; pieceStart += static_cast<juce::int64> (scanBuffer.size()) - 3)
+            {
+                const auto wanted = static_cast<size_t> (juce::jmin<juce::int64> (to - pieceStart, static_cast<juce::int64> (scanBuffer.size())));
+                const auto got = static_cast<size_t> (readAt (scanBuffer.data(), wanted, pieceStart));
+
+                for (size_t i = 0; i + 4 <= got; ++i)
+                    if (memcmp (scanBuffer.data() + i, "LIST", 4) == 0 && ! listFits (pieceStart + static_cast<juce::int64> (i)))
+                        return false;
+
+                if (got < wanted)
+                    break;
+            }
+
+            return true;
+        }
+
+        /** Walks the LIST chunk at the offset as libsndfile does; false, with the reason, when an
+            entry's end cannot be counted in 32 bits or the walks have gone on too long. */
+        bool listFits (juce::int64 listStart)
+        {
+            // A list that libsndfile reads again (it resyncs after a misaligned ID) is walked once.
+            if (! walkedLists.insert (listStart).second)
+                return true;
+
+            const auto listSize = numberAt (listStart + 4);
+
+            // The bytes after the list's size field, counted as libsndfile counts them.
+            juce::uint64 walked = 0;
+            const auto body = listStart + 8;
+
+            while (listSize.has_value() && walked < *listSize)
+            {
+                if (++entriesWalked > maximumEntriesWalked)
+                {
+                    refusal = "has more LIST chunk entries than quillhost checks";
+                    return false;
+                }
+
+                std::array<char, 4> id {};
+
+                if (readAt (id.data(), id.size(), body + static_cast<juce::int64> (walked)) != static_cast<sf_count_t> (id.size()))
+                    break;
+
+                walked += id.size();
+
+                // libsndfile ends its walk at an ID of four zero bytes, and goes on after the list.
+                if (std::all_of (id.begin(), id.end(), [] (char c)
+                                 { return c == 0; }))
+                    break;
+
+                if (memcmp (id.data(), "INFO", 4) == 0 || memcmp (id.data(), "adtl", 4) == 0)
+                    continue;
+
+                const auto entrySize = numberAt (body + static_cast<juce::int64> (walked));
+
+                if (! entrySize.has_value())
+                    break;
+
+                walked += 4;
+                const auto padded = static_cast<juce::uint64> (*entrySize) + (*entrySize & 1);
+
+                if (walked + padded > std::numeric_limits<juce::uint32>::max())
+                {
+                    refusal = "is damaged: an entry of its LIST chunk at byte " + juce::String (listStart) + " claims " + juce::String (*entrySize) + " bytes, more than a LIST chunk holds";
+                    return false;
+                }
+
+                // libsndfile goes on after the list, as it does here.
+                if (walked + padded > *listSize)
+                    break;
+
+                walked += padded;
+            }
+
+            return true;
+        }
+
+        /** Far more than the LIST chunks of a sound file hold (a label per cue point, the text
+            fields), and few enough that walking them takes a fraction of a second: it bounds the
+            walks of a header full of "LIST"s that each claim the rest of the file. */
+        static constexpr juce::int64 maximumEntriesWalked = 1 << 20;
+
+        const int descriptor;
+        const juce::int64 size;
+        const bool bigEndian;
+        juce::int64 position = 0;
+        bool parsing = false;
+        juce::String refusal;
+        std::set<juce::int64> walkedLists;
+        juce::int64 entriesWalked = 0;
+        /** The bytes searched for "LIST" per read. */
+        std::array<char, 16384> scanBuffer {};
     };
 
     struct SndfileCloser
@@ -269,7 +458,8 @@ namespace
 //==============================================================================
 struct AudioFileReader::Source
 {
-    std::unique_ptr<FileDescriptor> descriptor;
+    /** Declared before the libsndfile handle that reads through it, so that it outlives it. */
+    std::unique_ptr<InputFile> input;
     SndfileHandle file;
     SampleKind kind = SampleKind::integer;
     juce::String path;
@@ -362,9 +552,9 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
         return nullptr;
     }
 
-    auto descriptor = std::make_unique<FileDescriptor> (::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC));
+    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
 
-    if (descriptor->descriptor < 0)
+    if (descriptor < 0)
     {
         errorMessage = "cannot open " + path + ": " + juce::String (strerror (errno));
         return nullptr;
@@ -380,13 +570,22 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
     {
     };
     std::array<char, 4> magic {};
+    const auto statusRead = ::fstat (descriptor, &status) == 0;
+    const auto magicRead = ::pread (descriptor, magic.data(), magic.size(), 0) == static_cast<ssize_t> (magic.size());
+    // RIFX and AIFF files hold big-endian numbers.
+    auto input = std::make_unique<InputFile> (descriptor, statusRead ? static_cast<juce::int64> (status.st_size) : 0, memcmp (magic.data(), "RIFX", 4) == 0 || memcmp (magic.data(), "FORM", 4) == 0);
 
-    if (::fstat (descriptor->descriptor, &status) != 0 || ::pread (descriptor->descriptor, magic.data(), magic.size(), 0) != static_cast<ssize_t> (magic.size())
-        || ! beginsAsWavOrAiff (magic))
+    if (! statusRead || ! magicRead || ! beginsAsWavOrAiff (magic))
         return cannotRead ({});
 
     SF_INFO info {};
-    SndfileHandle sndfile (sf_open_fd (descriptor->descriptor, SFM_READ, &info, SF_FALSE));
+    SndfileHandle sndfile (input->open (info));
+
+    if (input->getRefusal().isNotEmpty())
+    {
+        errorMessage = path + " " + input->getRefusal();
+        return nullptr;
+    }
 
     if (sndfile == nullptr)
         return cannotRead (sndfileError (nullptr));
@@ -441,7 +640,7 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
     }
 
     auto source = std::make_unique<Source>();
-    source->descriptor = std::move (descriptor);
+    source->input = std::move (input);
     source->file = std::move (sndfile);
     source->kind = kind;
     source->path = path;

@@ -16,8 +16,9 @@ namespace qm::host
     ones in the 16 and 24 bits that hold them), 32 and 64-bit floats, A-law and mu-law. Refused,
     each with a one-line reason: a folder; a file that is no WAV or AIFF file, or one that
     libsndfile cannot read; a compressed encoding (ADPCM, GSM 6.10, ...); a file with more than two
-    channels or without audio; and a file whose header claims more audio than the file holds. The
-    last is also noticed while reading, should the file shrink meanwhile.
+    channels or without audio; a file whose header claims more audio than the file holds (also
+    noticed while reading, should the file shrink meanwhile); and a LIST chunk with an entry that
+    libsndfile's count of the list's bytes cannot hold, on which its parse would not end.
 */
 class AudioFileReader
 {
