@@ -333,6 +333,30 @@ namespace
           { return container ("RIFX", "WAVE", { plainFormat (true), listChunk ("INFO", { hugeListEntry (0xfffffff7, true) }, true), dataChunk (true) }); },
           0,
           "is damaged: an entry of its LIST chunk at byte 36 claims 4294967287 bytes" },
+        // libsndfile walks an "INFO" chunk outside a list in the same way.
+        { "WavWithSuchAnInfoChunk", []
+          {
+              ByteWriter entries;
+              const auto entry = hugeListEntry (0xfffffff7);
+              entries.add (entry.getData(), entry.getSize());
+              return container ("RIFF", "WAVE", { plainFormat(), chunk ("INFO", entries.bytes, false), dataChunk() });
+          },
+          0,
+          "is damaged: an entry of its INFO chunk at byte 36 claims 4294967287 bytes" },
+        { "Rf64WithSuchAListAfterTheData", []
+          { return rf64 (frames * bytesPerFrame, frames * bytesPerFrame, listChunk ("INFO", { hugeListEntry (0xfffffff7) })); },
+          0,
+          "claims 4294967287 bytes" },
+        // A 33-byte file found by fuzzing: libsndfile reads the list's ID first as a size, then,
+        // after the read that quillhost stopped, again as an ID. Every read after the refusal must
+        // come back empty, or the second one walks the list for ever.
+        { "Rf64WhoseParseReadsTheListAgain", []
+          {
+              constexpr juce::uint8 bytes[] { 0x52, 0x46, 0x36, 0x34, 0x32, 0x02, 0x00, 0x40, 0x57, 0x41, 0x56, 0x45, 0x66, 0x2e, 0x74, 0x20, 0x4c, 0x49, 0x53, 0x54, 0xff, 0xff, 0x00, 0x44, 0xff, 0xc0, 0x08, 0xff, 0xf7, 0xff, 0xff, 0xff, 0xff };
+              return juce::MemoryBlock (bytes, sizeof (bytes));
+          },
+          0,
+          "is damaged: an entry of its LIST chunk at byte 16 claims 4294967287 bytes" },
         // Sound lists, as recorders and editors write them: text of odd length, cue point labels,
         // and a list of zeros (space kept for later).
         { "WavWithInfoLabelAndEmptyLists", []

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,21 +40,21 @@ namespace
 
     //==============================================================================
     /** The input file as libsndfile reads it: a descriptor, closed with the object, read through
-        libsndfile's virtual I/O so that every byte of the header's parse passes a check first.
+        libsndfile's virtual I/O so that the chunks that its parse reads pass a check first.
 
-        libsndfile 1.2.0 walks the entries of a LIST chunk counting the bytes it has read in 32 bits.
-        An entry whose size carries that count past 4 GiB sends the walk back over bytes it has read,
-        for ever: a 126-byte WAV file kept quillhost busy until it was stopped. A LIST chunk's own
-        size is a 32-bit number, so no sound file holds such an entry.
+        libsndfile 1.2.0 walks the entries of a LIST chunk (and of an "INFO" chunk outside one)
+        counting the bytes it has read in 32 bits. An entry whose size carries that count past
+        4 GiB sends the walk back over bytes it has read, for ever: a 126-byte WAV file kept
+        quillhost busy until it was stopped. The chunk's own size is a 32-bit number, so no sound
+        file holds such an entry.
 
-        Each LIST chunk is therefore walked here as libsndfile walks it ("INFO" and "adtl" are markers
-        without a size, four zero bytes end the list, every other ID has a 32-bit size and a body
-        padded to an even length), and
-        the file is refused when an entry's end lies 4 GiB or more past its list's size field.
-        Which bytes are chunk headers is libsndfile's parse's own decision (it steps over misaligned
-        IDs a byte at a time), so no second parse of the chunk list chooses the lists: every "LIST"
-        in the bytes that libsndfile reads while it parses the header is walked, before libsndfile
-        gets those bytes.
+        Each such chunk is therefore walked here as libsndfile walks it ("INFO" and "adtl" are
+        markers without a size, four zero bytes end the walk, every other ID has a 32-bit size and
+        a body padded to an even length), and the file is refused when an entry's end lies 4 GiB or
+        more past the chunk's size field. Which chunks are walked is libsndfile's parse's own
+        decision, not a second parse of the chunk list: it reads each chunk's ID on its own, so
+        every "LIST" or "INFO" that it reads so, outside a list walked already, is walked, before
+        libsndfile gets it.
     */
     class InputFile
     {
@@ -76,7 +75,7 @@ namespace
         InputFile (const InputFile&) = delete;
         InputFile& operator= (const InputFile&) = delete;
 
-        /** Opens the file with libsndfile; the LIST chunks are checked during the parse only. */
+        /** Opens the file with libsndfile; the lists are checked during the parse only. */
         SNDFILE* open (SF_INFO& info)
         {
             SF_VIRTUAL_IO io { &InputFile::lengthOf, &InputFile::seek, &InputFile::read, &InputFile::write, &InputFile::tell };
@@ -115,10 +114,16 @@ namespace
         {
             auto& file = of (user);
 
-            if (count <= 0 || (file.parsing && ! file.listsFitFrom (file.position, count)))
+            // Once the file is refused, libsndfile's parse reads nothing more.
+            if (count <= 0 || file.refusal.isNotEmpty())
                 return 0;
 
             const auto got = file.readAt (destination, static_cast<size_t> (count), file.position);
+
+            if (file.parsing && got == 4)
+                if (const auto* name = file.listToWalk (destination); name != nullptr && ! file.listFits (file.position, name))
+                    return 0;
+
             file.position += got;
             return got;
         }
@@ -145,50 +150,48 @@ namespace
             return bigEndian ? juce::ByteOrder::bigEndianInt (bytes.data()) : juce::ByteOrder::littleEndianInt (bytes.data());
         }
 
-        /** Walks every LIST chunk whose ID lies in the bytes from start to start + count, or begins
-            in the three before them; false once the file is refused. */
-        bool listsFitFrom (juce::int64 start, sf_count_t count)
+        /** The name of the chunk that an ID read at the current position starts, if libsndfile walks
+            it: "LIST" or "INFO", but not inside the list walked last, whose entries and markers
+            libsndfile reads right after its ID. */
+        const char* listToWalk (const void* id) const
         {
-            const auto from = juce::jmax<juce::int64> (0, start - 3);
-            const auto to = juce::jmin<juce::int64> (size, start + count);
+            if (position >= lastList.first && position < lastList.second)
+                return nullptr;
 
-            for (auto pieceStart = from; pieceStart + 4 <= to; pieceStart += static_cast<juce::int64> (scanBuffer.size()) - 3)
-            {
-                const auto wanted = static_cast<size_t> (juce::jmin<juce::int64> (to - pieceStart, static_cast<juce::int64> (scanBuffer.size())));
-                const auto got = static_cast<size_t> (readAt (scanBuffer.data(), wanted, pieceStart));
+            for (const auto* name : { "LIST", "INFO" })
+                if (memcmp (id, name, 4) == 0)
+                    return name;
 
-                for (size_t i = 0; i + 4 <= got; ++i)
-                    if (memcmp (scanBuffer.data() + i, "LIST", 4) == 0 && ! listFits (pieceStart + static_cast<juce::int64> (i)))
-                        return false;
-
-                if (got < wanted)
-                    break;
-            }
-
-            return true;
+            return nullptr;
         }
 
-        /** Walks the LIST chunk at the offset as libsndfile does; false, with the reason, when an
-            entry's end cannot be counted in 32 bits or the walks have gone on too long. */
-        bool listFits (juce::int64 listStart)
+        /** Walks the chunk at the offset as libsndfile does; false, with the reason, when an entry's
+            end cannot be counted in 32 bits or the walks have gone on too long. */
+        bool listFits (juce::int64 listStart, const char* name)
         {
-            // A list that libsndfile reads again (it resyncs after a misaligned ID) is walked once.
-            if (! walkedLists.insert (listStart).second)
-                return true;
-
             const auto listSize = numberAt (listStart + 4);
 
-            // The bytes after the list's size field, counted as libsndfile counts them.
+            // The bytes after the chunk's size field, counted as libsndfile counts them.
             juce::uint64 walked = 0;
             const auto body = listStart + 8;
 
+            const auto withinBound = [this]
+            {
+                if (++entriesWalked <= maximumEntriesWalked)
+                    return true;
+
+                refusal = "has more LIST chunk entries than quillhost checks";
+                return false;
+            };
+
+            // The walk itself counts as an entry, so that a header of empty lists is bounded too.
+            if (! withinBound())
+                return false;
+
             while (listSize.has_value() && walked < *listSize)
             {
-                if (++entriesWalked > maximumEntriesWalked)
-                {
-                    refusal = "has more LIST chunk entries than quillhost checks";
+                if (! withinBound())
                     return false;
-                }
 
                 std::array<char, 4> id {};
 
@@ -197,7 +200,7 @@ namespace
 
                 walked += id.size();
 
-                // libsndfile ends its walk at an ID of four zero bytes, and goes on after the list.
+                // libsndfile ends its walk at an ID of four zero bytes, and goes on after the chunk.
                 if (std::all_of (id.begin(), id.end(), [] (char c)
                                  { return c == 0; }))
                     break;
@@ -215,23 +218,25 @@ namespace
 
                 if (walked + padded > std::numeric_limits<juce::uint32>::max())
                 {
-                    refusal = "is damaged: an entry of its LIST chunk at byte " + juce::String (listStart) + " claims " + juce::String (*entrySize) + " bytes, more than a LIST chunk holds";
+                    refusal = "is damaged: an entry of its " + juce::String (name) + " chunk at byte " + juce::String (listStart) + " claims " + juce::String (*entrySize)
+                              + " bytes, more than the chunk can hold";
                     return false;
                 }
 
-                // libsndfile goes on after the list, as it does here.
+                // libsndfile goes on after the chunk, as it does here.
                 if (walked + padded > *listSize)
                     break;
 
                 walked += padded;
             }
 
+            lastList = { listStart, body + static_cast<juce::int64> (walked) };
             return true;
         }
 
-        /** Far more than the LIST chunks of a sound file hold (a label per cue point, the text
-            fields), and few enough that walking them takes a fraction of a second: it bounds the
-            walks of a header full of "LIST"s that each claim the rest of the file. */
+        /** Far more than the lists of a sound file hold (a label per cue point, the text fields),
+            and few enough that walking them takes a fraction of a second: it bounds the walks of a
+            header full of lists. */
         static constexpr juce::int64 maximumEntriesWalked = 1 << 20;
 
         const int descriptor;
@@ -240,10 +245,9 @@ namespace
         juce::int64 position = 0;
         bool parsing = false;
         juce::String refusal;
-        std::set<juce::int64> walkedLists;
+        /** The list walked last: from its ID to where its walk ended. */
+        std::pair<juce::int64, juce::int64> lastList { -1, -1 };
         juce::int64 entriesWalked = 0;
-        /** The bytes searched for "LIST" per read. */
-        std::array<char, 16384> scanBuffer {};
     };
 
     struct SndfileCloser
