@@ -53,8 +53,8 @@ namespace
         a body padded to an even length), and the file is refused when an entry's end lies 4 GiB or
         more past the chunk's size field. Which chunks are walked is libsndfile's parse's own
         decision, not a second parse of the chunk list: it reads each chunk's ID on its own, so
-        every "LIST" or "INFO" that it reads so, outside a list walked already, is walked, before
-        libsndfile gets it.
+        every "LIST" or "INFO" that it reads so is walked before libsndfile gets it, except inside
+        the list walked last, whose entries libsndfile reads next.
     */
     class InputFile
     {
