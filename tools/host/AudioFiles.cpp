@@ -44,7 +44,7 @@ namespace
 
         libsndfile 1.2.0 walks the entries of a LIST chunk (and of an "INFO" chunk outside one)
         counting the bytes it has read in 32 bits. An entry whose size carries that count past
-        4 GiB sends the walk back over bytes it has read, for ever: a 126-byte WAV file kept
+        4 GiB sends the walk back over bytes it has read, for ever: a 187-byte WAV file kept
         quillhost busy until it was stopped. The chunk's own size is a 32-bit number, so no sound
         file holds such an entry.
 
