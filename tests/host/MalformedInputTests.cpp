@@ -347,16 +347,61 @@ namespace
           { return rf64 (frames * bytesPerFrame, frames * bytesPerFrame, listChunk ("INFO", { hugeListEntry (0xfffffff7) })); },
           0,
           "claims 4294967287 bytes" },
-        // A 33-byte file found by fuzzing: libsndfile reads the list's ID first as a size, then,
-        // after the read that quillhost stopped, again as an ID. Every read after the refusal must
-        // come back empty, or the second one walks the list for ever.
+        // A 33-byte file found by fuzzing: libsndfile reads the list's ID as the size of the chunk
+        // before it and never walks the list, so the file is refused for what libsndfile finds.
+        // (A check that walked every "LIST" read, and let a second read of it through, looped.)
         { "Rf64WhoseParseReadsTheListAgain", []
           {
               constexpr juce::uint8 bytes[] { 0x52, 0x46, 0x36, 0x34, 0x32, 0x02, 0x00, 0x40, 0x57, 0x41, 0x56, 0x45, 0x66, 0x2e, 0x74, 0x20, 0x4c, 0x49, 0x53, 0x54, 0xff, 0xff, 0x00, 0x44, 0xff, 0xc0, 0x08, 0xff, 0xf7, 0xff, 0xff, 0xff, 0xff };
               return juce::MemoryBlock (bytes, sizeof (bytes));
           },
           0,
-          "is damaged: an entry of its LIST chunk at byte 16 claims 4294967287 bytes" },
+          "No 'data' chunk marker" },
+        // Found by fuzzing: a format chunk whose rate field reads "LIST" and whose next fields would
+        // make a list ending past the real one. Only the lists that libsndfile walks are walked.
+        { "WavWithAListIdInItsFormatChunkBeforeSuchAList", []
+          {
+              ByteWriter format;
+              format.littleEndian (integerTag, 2);
+              format.littleEndian (1, 2);
+              format.text ("LIST");
+              format.littleEndian (48000, 4);
+              format.littleEndian (1, 2);
+              format.littleEndian (8, 2);
+              return container ("RIFF", "WAVE", { chunk ("fmt ", format.bytes, false), listChunk ("INFO", { hugeListEntry (0xfffffff7) }), dataChunk() });
+          },
+          0,
+          "is damaged: an entry of its LIST chunk at byte 36 claims 4294967287 bytes" },
+        // libsndfile reads an "exif" entry's fields itself, and walks on after the first that is too
+        // long for it: here straight after that field's size.
+        { "WavWithSuchAnEntryAfterAnExifEntry", []
+          {
+              ByteWriter exif;
+              exif.text ("exif");
+              exif.text ("emdl");
+              exif.littleEndian (5000, 4);
+              return container ("RIFF", "WAVE", { plainFormat(), listChunk ("INFO", { exif.bytes, hugeListEntry (0xfffffff7) }), dataChunk() });
+          },
+          0,
+          "is damaged: an entry of its LIST chunk at byte 36 claims 4294967287 bytes" },
+        // A cue chunk that claims 4 bytes but holds a cue point: libsndfile reads the point, goes
+        // back to where the chunk should end, and reads a list from the point's fields in its
+        // cache, where no read shows what it walks. Told that the list holds nothing, it takes the
+        // list's entries for chunks and ends its parse at the entry's size.
+        { "WavWithACueChunkOverlappingSuchAList", []
+          {
+              ByteWriter cue;
+              cue.littleEndian (1, 4);
+              cue.text ("LIST");
+              cue.littleEndian (18, 4);
+              cue.text ("INFO");
+              const auto entry = hugeListEntry (0xfffffff7);
+              cue.add (entry.getData(), 8);
+              cue.text ("xxxx");
+              return container ("RIFF", "WAVE", { plainFormat(), chunk ("cue ", cue.bytes, false, 4), dataChunk() });
+          },
+          0,
+          "No 'data' chunk marker" },
         // Sound lists, as recorders and editors write them: text of odd length, cue point labels,
         // and a list of zeros (space kept for later).
         { "WavWithInfoLabelAndEmptyLists", []

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +41,8 @@ namespace
 
     //==============================================================================
     /** The input file as libsndfile reads it: a descriptor, closed with the object, read through
-        libsndfile's virtual I/O so that the chunks that its parse reads pass a check first.
+        libsndfile's virtual I/O so that the lists that its WAV and RF64 parse walks pass a check
+        first.
 
         libsndfile 1.2.0 walks the entries of a LIST chunk (and of an "INFO" chunk outside one)
         counting the bytes it has read in 32 bits. An entry whose size carries that count past
@@ -48,20 +50,26 @@ namespace
         quillhost busy until it was stopped. The chunk's own size is a 32-bit number, so no sound
         file holds such an entry.
 
-        Each such chunk is therefore walked here as libsndfile walks it ("INFO" and "adtl" are
-        markers without a size, four zero bytes end the walk, every other ID has a 32-bit size and
-        a body padded to an even length), and the file is refused when an entry's end lies 4 GiB or
-        more past the chunk's size field. Which chunks are walked is libsndfile's parse's own
-        decision, not a second parse of the chunk list: it reads each chunk's ID on its own, so
-        every "LIST" or "INFO" that it reads so is walked before libsndfile gets it, except inside
-        the list walked last, whose entries libsndfile reads next.
+        libsndfile begins that walk by asking for the current position with a seek of 0 bytes from
+        it, right after it has read the chunk's ID and size and noted where it stands. The chunk is
+        walked here at that moment exactly as libsndfile walks it (see listFits), and the file is
+        refused where libsndfile's count would wrap and its walk go on.
+
+        libsndfile reads the header through a cache. After it has gone back over bytes it had read
+        (chunks that overlap), it can read a list's ID and size, and then its entries, from that
+        cache, where no read reaches this class. Such a list is told that it begins at the end of
+        the file: libsndfile then takes it to hold nothing and walks none of it. Its other seeks of
+        0 bytes (past an empty data chunk, and in its cache) do not use the answer.
     */
     class InputFile
     {
     public:
-        InputFile (int descriptorToOwn, juce::int64 sizeInBytes, bool bigEndianNumbers) :
+        /** wavFamily: a RIFF, RIFX or RF64 file, whose parse may walk lists. bigEndianNumbers:
+            RIFX and AIFF. */
+        InputFile (int descriptorToOwn, juce::int64 sizeInBytes, bool wavFamily, bool bigEndianNumbers) :
             descriptor (descriptorToOwn),
             size (sizeInBytes),
+            checksLists (wavFamily),
             bigEndian (bigEndianNumbers)
         {
         }
@@ -93,13 +101,27 @@ namespace
 
         static sf_count_t lengthOf (void* user) { return of (user).size; }
 
-        static sf_count_t tell (void* user) { return of (user).position; }
+        static sf_count_t tell (void* user)
+        {
+            auto& file = of (user);
+            ++file.tellsSinceRead;
+            return file.position;
+        }
 
         static sf_count_t write (const void*, sf_count_t, void*) { return 0; }
 
         static sf_count_t seek (sf_count_t offset, int whence, void* user)
         {
             auto& file = of (user);
+
+            // The end of the file, where libsndfile asks where it stands but may not walk a list.
+            if (file.parsing && file.checksLists && offset == 0 && whence == SEEK_CUR && ! file.mayWalkListHere())
+            {
+                file.seekedSinceRead = true;
+                return file.size;
+            }
+
+            file.seekedSinceRead = true;
             const auto base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? file.position : file.size);
 
             // As lseek: a position before the start is an error, and one past the end reads nothing.
@@ -113,17 +135,14 @@ namespace
         static sf_count_t read (void* destination, sf_count_t count, void* user)
         {
             auto& file = of (user);
+            file.tellsSinceRead = 0;
+            file.seekedSinceRead = false;
 
             // Once the file is refused, libsndfile's parse reads nothing more.
             if (count <= 0 || file.refusal.isNotEmpty())
                 return 0;
 
             const auto got = file.readAt (destination, static_cast<size_t> (count), file.position);
-
-            if (file.parsing && got == 4)
-                if (const auto* name = file.listToWalk (destination); name != nullptr && ! file.listFits (file.position, name))
-                    return 0;
-
             file.position += got;
             return got;
         }
@@ -150,104 +169,224 @@ namespace
             return bigEndian ? juce::ByteOrder::bigEndianInt (bytes.data()) : juce::ByteOrder::littleEndianInt (bytes.data());
         }
 
-        /** The name of the chunk that an ID read at the current position starts, if libsndfile walks
-            it: "LIST" or "INFO", but not inside the list walked last, whose entries and markers
-            libsndfile reads right after its ID. */
-        const char* listToWalk (const void* id) const
+        std::optional<std::array<char, 4>> idAt (juce::int64 at) const
         {
-            if (position >= lastList.first && position < lastList.second)
-                return nullptr;
+            std::array<char, 4> id {};
 
-            for (const auto* name : { "LIST", "INFO" })
-                if (memcmp (id, name, 4) == 0)
-                    return name;
+            if (at < 0 || readAt (id.data(), id.size(), at) != static_cast<sf_count_t> (id.size()))
+                return std::nullopt;
 
-            return nullptr;
+            return id;
         }
 
-        /** Walks the chunk at the offset as libsndfile does; false, with the reason, when an entry's
-            end cannot be counted in 32 bits or the walks have gone on too long. */
-        bool listFits (juce::int64 listStart, const char* name)
+        static bool isOneOf (const std::array<char, 4>& id, std::initializer_list<const char*> names)
         {
-            const auto listSize = numberAt (listStart + 4);
+            return std::any_of (names.begin(), names.end(), [&id] (const char* name)
+                                { return memcmp (id.data(), name, id.size()) == 0; });
+        }
 
-            // The bytes after the chunk's size field, counted as libsndfile counts them.
-            juce::uint64 walked = 0;
-            const auto body = listStart + 8;
+        /** Whether libsndfile, asking where it stands, may walk a list from here: only a list whose
+            ID and size it has just read from the file (it notes the chunk's position once, then
+            asks), and whose walk ends. */
+        bool mayWalkListHere()
+        {
+            const auto readTheSizeJustNow = ! seekedSinceRead && tellsSinceRead == 1;
 
-            const auto withinBound = [this]
-            {
-                if (++entriesWalked <= maximumEntriesWalked)
-                    return true;
-
-                refusal = "has more LIST chunk entries than quillhost checks";
-                return false;
-            };
-
-            // The walk itself counts as an entry, so that a header of empty lists is bounded too.
-            if (! withinBound())
+            if (refusal.isNotEmpty() || ! readTheSizeJustNow)
                 return false;
 
-            while (listSize.has_value() && walked < *listSize)
+            const auto id = idAt (position - 8);
+            return id.has_value() && isOneOf (*id, { "LIST", "INFO" }) && listFits (position, juce::String (id->data(), id->size()));
+        }
+
+        /** Where a walk through a list reads, and the bytes that libsndfile counts for it in 32 bits. */
+        struct Walk
+        {
+            juce::int64 at;
+            juce::uint32 counted = 0;
+
+            void skip (juce::uint32 bytes)
             {
-                if (! withinBound())
-                    return false;
+                at += bytes;
+                counted += bytes;
+            }
+        };
 
-                std::array<char, 4> id {};
+        std::optional<std::array<char, 4>> nextId (Walk& walk) const
+        {
+            const auto id = idAt (walk.at);
 
-                if (readAt (id.data(), id.size(), body + static_cast<juce::int64> (walked)) != static_cast<sf_count_t> (id.size()))
+            if (id.has_value())
+                walk.skip (4);
+
+            return id;
+        }
+
+        std::optional<juce::uint32> nextNumber (Walk& walk) const
+        {
+            const auto number = numberAt (walk.at);
+
+            if (number.has_value())
+                walk.skip (4);
+
+            return number;
+        }
+
+        /** Walks the list whose entries begin at the offset as libsndfile 1.2.0 does, with its 32-bit
+            count of the bytes read; false, with the reason, where that count would wrap and the walk
+            go on. */
+        bool listFits (juce::int64 entries, const juce::String& name)
+        {
+            const auto claimed = numberAt (entries - 4);
+
+            // libsndfile skips a chunk of 8 bytes or fewer, and walks no further than the file's end.
+            if (! claimed.has_value() || *claimed <= 8)
+                return true;
+
+            const auto chunkLength = static_cast<juce::uint32> (juce::jlimit<juce::int64> (0, *claimed, size - entries));
+            Walk walk { entries };
+
+            while (walk.counted < chunkLength)
+            {
+                const auto id = nextId (walk);
+
+                if (! id.has_value())
                     break;
 
-                walked += id.size();
-
-                // libsndfile ends its walk at an ID of four zero bytes, and goes on after the chunk.
-                if (std::all_of (id.begin(), id.end(), [] (char c)
-                                 { return c == 0; }))
-                    break;
-
-                if (memcmp (id.data(), "INFO", 4) == 0 || memcmp (id.data(), "adtl", 4) == 0)
+                // Markers without a size.
+                if (isOneOf (*id, { "adtl", "INFO" }))
                     continue;
 
-                const auto entrySize = numberAt (body + static_cast<juce::int64> (walked));
+                if (isOneOf (*id, { "exif" }))
+                {
+                    if (chunkLength > walk.counted)
+                    {
+                        Walk fields { walk.at };
+                        walkExif (fields, chunkLength - walk.counted);
+                        walk.at = fields.at;
+                        walk.counted += fields.counted;
+                    }
+
+                    continue;
+                }
+
+                // Four zero bytes end the walk, and an audio chunk inside the list ends it before its ID.
+                if (isOneOf (*id, { "data" }) || *id == std::array<char, 4> {})
+                    break;
+
+                auto entrySize = nextNumber (walk);
 
                 if (! entrySize.has_value())
                     break;
 
-                walked += 4;
-                const auto padded = static_cast<juce::uint64> (*entrySize) + (*entrySize & 1);
-
-                if (walked + padded > std::numeric_limits<juce::uint32>::max())
+                if (isOneOf (*id, { "ISFT", "ICOP", "IARL", "IART", "ICMT", "ICRD", "IENG", "IGNR", "INAM", "IPRD", "ISBJ", "ISRC", "IAUT", "ITRK", "labl" }))
                 {
-                    refusal = "is damaged: an entry of its " + juce::String (name) + " chunk at byte " + juce::String (listStart) + " claims " + juce::String (*entrySize)
+                    // Text, read into a buffer of 2048 bytes; a label begins with a 4-byte cue point ID.
+                    const auto isLabel = isOneOf (*id, { "labl" });
+
+                    if (isLabel)
+                    {
+                        walk.skip (4);
+                        *entrySize -= 4;
+                    }
+
+                    const auto text = *entrySize + (*entrySize & 1);
+
+                    if ((isLabel && text < 1) || text >= 2048 || static_cast<juce::uint32> (walk.counted + text) > chunkLength)
+                        break;
+
+                    walk.skip (text);
+                    continue;
+                }
+
+                // Entries whose walk ends the list's.
+                if (isOneOf (*id, { "DISP", "ltxt", "note" }))
+                    break;
+
+                // Any other entry is skipped by its size, which libsndfile pads in 32 bits too.
+                const auto skipped = *entrySize + (*entrySize & 1);
+
+                if (static_cast<juce::uint64> (walk.counted) + skipped > std::numeric_limits<juce::uint32>::max()
+                    && static_cast<juce::uint32> (walk.counted + skipped) <= chunkLength)
+                {
+                    refusal = "is damaged: an entry of its " + name + " chunk at byte " + juce::String (entries - 8) + " claims " + juce::String (*entrySize)
                               + " bytes, more than the chunk can hold";
                     return false;
                 }
 
-                // libsndfile goes on after the chunk, as it does here.
-                if (walked + padded > *listSize)
+                if (static_cast<juce::uint32> (walk.counted + skipped) > chunkLength)
                     break;
 
-                walked += padded;
+                walk.skip (skipped);
             }
 
-            lastList = { listStart, body + static_cast<juce::int64> (walked) };
             return true;
         }
 
-        /** Far more than the lists of a sound file hold (a label per cue point, the text fields),
-            and few enough that walking them takes a fraction of a second: it bounds the walks of a
-            header full of lists. */
-        static constexpr juce::int64 maximumEntriesWalked = 1 << 20;
+        /** Walks an "exif" entry's fields as libsndfile does, counting them as it does (some twice). */
+        void walkExif (Walk& walk, juce::uint32 length) const
+        {
+            while (walk.counted < length)
+            {
+                const auto id = nextId (walk);
+
+                if (! id.has_value())
+                    return;
+
+                if (isOneOf (*id, { "ever" }))
+                {
+                    walk.skip (8);
+                }
+                else if (isOneOf (*id, { "olym" }))
+                {
+                    const auto fieldSize = nextNumber (walk);
+
+                    if (! fieldSize.has_value())
+                        return;
+
+                    if (*fieldSize <= length && static_cast<juce::uint32> (walk.counted + *fieldSize) <= length)
+                        walk.skip (*fieldSize + (*fieldSize & 1));
+                }
+                else if (isOneOf (*id, { "emnt", "emdl", "ecor", "etim", "erel", "eucm" }))
+                {
+                    const auto fieldSize = nextNumber (walk);
+
+                    if (! fieldSize.has_value())
+                        return;
+
+                    walk.counted += 4; // the size, counted a second time
+                    const auto text = *fieldSize + (*fieldSize & 1);
+
+                    if (text >= 4096)
+                        return;
+
+                    // A model name that fills its field is followed by two more bytes.
+                    std::vector<char> field (text);
+
+                    if (readAt (field.data(), field.size(), walk.at) != static_cast<sf_count_t> (field.size()))
+                        return;
+
+                    walk.skip (text);
+
+                    if (isOneOf (*id, { "emdl" }) && std::find (field.begin(), field.end(), 0) == field.end())
+                        walk.skip (2);
+
+                    if (text > length)
+                        return;
+                }
+            }
+        }
 
         const int descriptor;
         const juce::int64 size;
+        const bool checksLists;
         const bool bigEndian;
         juce::int64 position = 0;
         bool parsing = false;
         juce::String refusal;
-        /** The list walked last: from its ID to where its walk ended. */
-        std::pair<juce::int64, juce::int64> lastList { -1, -1 };
-        juce::int64 entriesWalked = 0;
+        /** What libsndfile asked of the file since its last read. */
+        int tellsSinceRead = 0;
+        bool seekedSinceRead = true;
     };
 
     struct SndfileCloser
@@ -577,7 +716,10 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
     const auto statusRead = ::fstat (descriptor, &status) == 0;
     const auto magicRead = ::pread (descriptor, magic.data(), magic.size(), 0) == static_cast<ssize_t> (magic.size());
     // RIFX and AIFF files hold big-endian numbers.
-    auto input = std::make_unique<InputFile> (descriptor, statusRead ? static_cast<juce::int64> (status.st_size) : 0, memcmp (magic.data(), "RIFX", 4) == 0 || memcmp (magic.data(), "FORM", 4) == 0);
+    auto input = std::make_unique<InputFile> (descriptor,
+                                              statusRead ? static_cast<juce::int64> (status.st_size) : 0,
+                                              memcmp (magic.data(), "FORM", 4) != 0,
+                                              memcmp (magic.data(), "RIFX", 4) == 0 || memcmp (magic.data(), "FORM", 4) == 0);
 
     if (! statusRead || ! magicRead || ! beginsAsWavOrAiff (magic))
         return cannotRead ({});
