@@ -114,14 +114,15 @@ namespace
         {
             auto& file = of (user);
 
-            // The end of the file, where libsndfile asks where it stands but may not walk a list.
-            if (file.parsing && file.checksLists && offset == 0 && whence == SEEK_CUR && ! file.mayWalkListHere())
-            {
-                file.seekedSinceRead = true;
-                return file.size;
-            }
-
+            // libsndfile asks where it stands before it walks a list; where it may not walk one, the
+            // answer is the end of the file.
+            const auto asksWhereItStands = file.parsing && file.checksLists && offset == 0 && whence == SEEK_CUR;
+            const auto mayWalkAList = ! asksWhereItStands || file.mayWalkListHere();
             file.seekedSinceRead = true;
+
+            if (! mayWalkAList)
+                return file.size;
+
             const auto base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? file.position : file.size);
 
             // As lseek: a position before the start is an error, and one past the end reads nothing.
