@@ -350,15 +350,15 @@ namespace
         // A 33-byte file found by fuzzing: libsndfile reads the list's ID as the size of the chunk
         // before it and never walks the list, so the file is refused for what libsndfile finds.
         // (A check that walked every "LIST" read, and let a second read of it through, looped.)
-        { "Rf64WhoseParseReadsTheListAgain", []
+        { "Rf64WhoseListIdIsReadAsASize", []
           {
               constexpr juce::uint8 bytes[] { 0x52, 0x46, 0x36, 0x34, 0x32, 0x02, 0x00, 0x40, 0x57, 0x41, 0x56, 0x45, 0x66, 0x2e, 0x74, 0x20, 0x4c, 0x49, 0x53, 0x54, 0xff, 0xff, 0x00, 0x44, 0xff, 0xc0, 0x08, 0xff, 0xf7, 0xff, 0xff, 0xff, 0xff };
               return juce::MemoryBlock (bytes, sizeof (bytes));
           },
           0,
           "No 'data' chunk marker" },
-        // Found by fuzzing: a format chunk whose rate field reads "LIST" and whose next fields would
-        // make a list ending past the real one. Only the lists that libsndfile walks are walked.
+        // Found by fuzzing: a format chunk whose rate field reads "LIST". A walk from there would
+        // cover the real list behind it; only the lists that libsndfile walks are walked.
         { "WavWithAListIdInItsFormatChunkBeforeSuchAList", []
           {
               ByteWriter format;
