@@ -1,5 +1,5 @@
-# JUCE's VST3 client with two changes to how the editor view sizes its editor, and a check of the
-# private data at the end of a component state (block 5 below).
+# JUCE's VST3 client with changes to how the editor view sizes its editor and takes a host's scale,
+# and a check of the private data at the end of a component state (block 6 below).
 #
 # A VST3 host asks the view whether a size is acceptable (IPlugView::checkSizeConstraint) and then
 # applies the answer (onSize). JUCE 7.0.5 answers from the constrainer's limits and fixed aspect
@@ -108,35 +108,105 @@ quillmont_replace_block("void childBoundsChanged (Component*) override" ""
 
 # 2. The size check: from the proposal taken to the editor's pixels to the rectangle it answers.
 # Before the block, rectToCheck holds the proposal in the wrapper component's coordinates; after it,
-# constrainedRect must hold the answer there. A side that the proposal changes counts as the side
-# being dragged. The answer is the kept size as getSizeToContainChild gives it, so getSize reports
-# the same size once the host applied it.
+# constrainedRect must hold the answer there. A side whose size in the host's pixels the proposal
+# changes counts as the side being dragged: in the editor's pixels, under a scale such as 1.33, a
+# host's new width can map to the editor's current one and pass for a drag of the height alone.
+# The answer is the kept size as getSizeToContainChild gives it, so getSize reports the same size
+# once the host applied it. On every side the proposal changes it is the largest kept size within
+# the proposal (or the smallest size): where the other side, following the ratio, rounds past the
+# proposal's, the next smaller width is taken. A side the proposal leaves as it is follows the
+# ratio, so that a drag of one edge of the host's window sizes the editor.
 quillmont_replace_block("auto editorBounds = editor->getLocalArea (component.get()," ".getSmallestIntegerContainer();"
     [=[// Quillmont: the editor's constrainer answers, as it does for the editor's own resizer.
+                        const auto proposal = Rectangle<int>::leftTopRightBottom (rectToCheck->left, rectToCheck->top,
+                                                                                  rectToCheck->right, rectToCheck->bottom);
+                        const auto currentSize = component->getSizeToContainChild();
+                        const auto widthLeads = proposal.getWidth() != currentSize.getWidth();
+                        const auto heightLeads = proposal.getHeight() != currentSize.getHeight();
                         const auto currentBounds = editor->getBounds();
-                        auto proposedBounds = component->getEditorBoundsForArea (Rectangle<int>::leftTopRightBottom (rectToCheck->left, rectToCheck->top,
-                                                                                                                     rectToCheck->right, rectToCheck->bottom))
-                                                  .withPosition (currentBounds.getPosition());
-                        constrainer->checkBounds (proposedBounds, currentBounds, {},
-                                                  false, false,
-                                                  proposedBounds.getHeight() != currentBounds.getHeight(),
-                                                  proposedBounds.getWidth() != currentBounds.getWidth());
 
-                        auto constrainedRect = component->getLocalArea (editor, proposedBounds.withZeroOrigin());]=]
+                        const auto sizeHere = [&] (Rectangle<int> editorSize)
+                        { return component->getLocalArea (editor, editorSize.withZeroOrigin()); };
+
+                        auto proposedBounds = component->getEditorBoundsForArea (proposal).withPosition (currentBounds.getPosition());
+                        constrainer->checkBounds (proposedBounds, currentBounds, {}, false, false, heightLeads, widthLeads);
+
+                        // A side the proposal changes, as far as the smallest size allows.
+                        const auto smallest = sizeHere ({ constrainer->getMinimumWidth(), constrainer->getMinimumHeight() });
+                        const auto fitsTheProposal = [&] (Rectangle<int> editorSize)
+                        {
+                            const auto here = sizeHere (editorSize);
+                            return (! widthLeads || here.getWidth() <= jmax (proposal.getWidth(), smallest.getWidth()))
+                                && (! heightLeads || here.getHeight() <= jmax (proposal.getHeight(), smallest.getHeight()));
+                        };
+
+                        while (! fitsTheProposal (proposedBounds) && proposedBounds.getWidth() > constrainer->getMinimumWidth())
+                        {
+                            auto narrower = proposedBounds.withWidth (proposedBounds.getWidth() - 1);
+                            constrainer->checkBounds (narrower, currentBounds, {}, false, false, false, true);
+
+                            if (narrower.getWidth() >= proposedBounds.getWidth())
+                                break;
+
+                            proposedBounds = narrower;
+                        }
+
+                        auto constrainedRect = sizeHere (proposedBounds);]=]
     "size check")
 
 # 3. A size the host gives the view (onSize, or a new size of the host's window) reaches the editor
-# through the wrapper component's resized.
-quillmont_replace_block("pluginEditor->setBounds (pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0));" ""
-    "pluginEditor->setBounds (getEditorBoundsForArea (newBounds)); // Quillmont: see getEditorBoundsForArea"
+# through the wrapper component's resized. The view then takes the editor's size in the host's
+# pixels: under a host scale, the part of a host pixel that no size of the editor's fills is left to
+# the host's window rather than shown as the view's black.
+quillmont_replace_block("pluginEditor->setBounds (pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0));"
+    "lastBounds = newBounds;"
+    [=[pluginEditor->setBounds (getEditorBoundsForArea (newBounds)); // Quillmont: see getEditorBoundsForArea
+                        }
+
+                        // Quillmont: the view is as large as the editor in it.
+                        lastBounds = getSizeToContainChild();
+
+                        if (getLocalBounds() != lastBounds)
+                        {
+                            const ScopedValueSetter<bool> resizingParentSetter (resizingParent, true);
+                            setSize (lastBounds.getWidth(), lastBounds.getHeight());
+                        }]=]
     "wrapper component's resized")
+
+# 3a. A size the editor asks the host for is the view's once the host's resizeView returns. JUCE
+# 7.0.5 sizes the view itself only for hosts that it knows never call onSize; a host that applies
+# the size later, or never (a window that does not shrink for its content), would otherwise leave
+# the view at its old size around the editor, a black band where the new size is smaller.
+quillmont_replace_block("if (host.isWavelab() || host.isAbletonLive() || host.isBitwigStudio() || owner.owner->blueCatPatchwork)" ""
+    [=[ignoreUnused (host); // Quillmont: every host that did not give the view the editor's size in its resizeView
+                        if (getLocalBounds() != editorBounds.withZeroOrigin())]=]
+    "view size after a resize request")
 
 # 4. A new host scale keeps the editor's size: the size is read back under the old scale.
 quillmont_replace_block("auto prevEditorBounds = pluginEditor->getLocalArea (this, lastBounds);" ""
     "auto prevEditorBounds = getEditorBoundsForArea (lastBounds); // Quillmont: see getEditorBoundsForArea"
     "editor scale change")
 
-# 5. A component state ends in JUCE's private data: the data, its 8-byte size and an identifier, after
+# 5. A scale the host gave the view is the scale it shows. A new view starts at scale 1, and
+# JUCE 7.0.5's attached re-applies the scale of the controller's last view from a fresh record,
+# dropping a scale the host gave before attached; and a host's scale equal to the view's (1 on a new
+# view) was never recorded as the last one. A host that gives its scale once per view, before
+# attached, then saw a new view open at its previous scale. The last view's scale now applies only
+# where the host has given none.
+quillmont_replace_block("applyScaleFactor (StoredScaleFactor{}.withInternal (owner->lastScaleFactorReceived));" ""
+    "applyScaleFactor (scaleFactor.withInternal (owner->lastScaleFactorReceived)); // Quillmont: the host's scale wins"
+    "scale applied on attach")
+
+quillmont_replace_block("if (previous == scaleFactor.get())" "owner->lastScaleFactorReceived = scaleFactor.get();"
+    [=[// Quillmont: the scale this view shows is the last one, also when it did not change.
+            if (owner != nullptr)
+                owner->lastScaleFactorReceived = scaleFactor.get();
+
+            if (previous == scaleFactor.get())
+                return;]=]
+    "last scale record")
+
+# 6. A component state ends in JUCE's private data: the data, its 8-byte size and an identifier, after
 # 8 bytes of zeros. JUCE 7.0.5 steps back from the end by the size the state gives without checking
 # it against the state's length: a larger size wraps the length round, and the processor is handed
 # a pointer before the state with a length of gigabytes. A state whose private data cannot fit in

@@ -333,7 +333,12 @@ juce::Rectangle<int> ProductEditor::sizeForHostSize (juce::Rectangle<int> size)
 void ProductEditor::rememberShownWidth()
 {
     // A width the limits forced (the user's width clamped to a display that holds less of it) is
-    // the one the editor shows for the width remembered: remembering it would lose the user's.
+    // the one the editor shows for the width remembered: remembering it would lose the user's. A
+    // user's size that equals it is no loss: the editor shows that clamp only until a size is
+    // chosen, and the first step of a drag away from it is remembered, after which the clamp is
+    // that step's width; a drag that comes back to the forced width then ends at a width that is
+    // not the clamp of the one remembered, and is remembered too. Only a drag that ends where it
+    // began, which chose nothing, leaves the user's width as it was.
     if (content != nullptr && isShowing() && keepsSize (getBounds()) && getWidth() != clampWidth (host.lastEditorWidth))
         host.lastEditorWidth = getWidth();
 }

@@ -2,9 +2,9 @@
 
 #include "OutputFile.h"
 #include "ParameterValues.h"
+#include "WindowPixels.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <atomic>
 #include <cmath>
@@ -86,55 +86,6 @@ namespace
 
         void closeButtonPressed() override {}
     };
-
-    /** Reads the pixels of a window area (window coordinates) from the X server, children included. */
-    std::optional<juce::Image> grabWindowArea (unsigned long window, juce::Rectangle<int> area, juce::String& errorMessage)
-    {
-        auto* display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-        {
-            errorMessage = "cannot open the X display for the screenshot";
-            return {};
-        }
-
-        XSync (display, False);
-        auto* ximage = XGetImage (display, static_cast<::Window> (window), area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()), static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
-
-        if (ximage == nullptr)
-        {
-            XCloseDisplay (display);
-            errorMessage = "the X server gave no pixels for the editor window";
-            return {};
-        }
-
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-        const auto channel = [] (unsigned long pixel, unsigned long mask)
-        {
-            if (mask == 0)
-                return juce::uint8 (0);
-
-            int shift = 0;
-
-            while (((mask >> shift) & 1u) == 0)
-                ++shift;
-
-            return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255u / (mask >> shift));
-        };
-
-        for (int y = 0; y < area.getHeight(); ++y)
-        {
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto pixel = XGetPixel (ximage, x, y);
-                image.setPixelAt (x, y, juce::Colour (channel (pixel, ximage->red_mask), channel (pixel, ximage->green_mask), channel (pixel, ximage->blue_mask)));
-            }
-        }
-
-        XDestroyImage (ximage);
-        XCloseDisplay (display);
-        return image;
-    }
 
     bool hasDisplay()
     {

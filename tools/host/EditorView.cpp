@@ -1,6 +1,7 @@
 #include "EditorView.h"
 
 #include "Vst3Interfaces.h"
+#include "WindowPixels.h"
 
 #include <map>
 #include <utility>
@@ -187,19 +188,10 @@ namespace
 } // namespace
 
 //==============================================================================
-struct EditorView::Parts : public HostOwned<IPlugFrame>
+struct EditController::Parts
 {
     ~Parts()
     {
-        if (view != nullptr)
-        {
-            if (attached)
-                view->removed();
-
-            view->setFrame (nullptr);
-            view->release();
-        }
-
         if (controllerConnection != nullptr)
         {
             if (componentConnection != nullptr)
@@ -221,62 +213,14 @@ struct EditorView::Parts : public HostOwned<IPlugFrame>
             factory->release();
     }
 
-    tresult PLUGIN_API resizeView (IPlugView* requestingView, ViewRect* newSize) override
-    {
-        if (requestingView != view || newSize == nullptr)
-            return kInvalidArgument;
-
-        const auto size = toRectangle (*newSize);
-        resizeRequests.add (size);
-
-        if (resizesAppliedLater)
-            pendingResizes.add (size);
-        else
-            applySize (size);
-
-        return kResultTrue;
-    }
-
-    /** A DAW resizes its window and then confirms the size to the view. */
-    void applySize (juce::Rectangle<int> size)
-    {
-        window.setSize (size.getWidth(), size.getHeight());
-        auto confirmed = toViewRect (size);
-        view->onSize (&confirmed);
-    }
-
-    tresult PLUGIN_API queryInterface (const TUID queryIid, void** obj) override
-    {
-        if (sameIid (queryIid, Linux::IRunLoop::iid))
-            return runLoop.queryInterface (queryIid, obj);
-
-        if (sameIid (queryIid, IPlugFrame::iid) || sameIid (queryIid, FUnknown::iid))
-        {
-            *obj = static_cast<IPlugFrame*> (this);
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
     juce::DynamicLibrary library;
     IPluginFactory* factory = nullptr;
     Vst::IEditController* controller = nullptr;
     Vst::IConnectionPoint* controllerConnection = nullptr;
     Vst::IConnectionPoint* componentConnection = nullptr;
-    IPlugView* view = nullptr;
-    bool attached = false;
-
-    RunLoop runLoop;
-    HostWindow window;
-    juce::Array<juce::Rectangle<int>> resizeRequests;
-    bool resizesAppliedLater = false;
-    juce::Array<juce::Rectangle<int>> pendingResizes;
 };
 
-//==============================================================================
-std::unique_ptr<EditorView> EditorView::open (const PluginModule& module, juce::AudioPluginInstance& instance, juce::String& errorMessage)
+std::unique_ptr<EditController> EditController::open (const PluginModule& module, juce::AudioPluginInstance& instance, juce::String& errorMessage)
 {
     ComponentQuery query;
     instance.getExtensions (query);
@@ -326,7 +270,85 @@ std::unique_ptr<EditorView> EditorView::open (const PluginModule& module, juce::
         return {};
     }
 
-    parts->view = parts->controller->createView (Vst::ViewType::kEditor);
+    return std::unique_ptr<EditController> (new EditController (std::move (parts)));
+}
+
+EditController::EditController (std::unique_ptr<Parts> controllerParts) :
+    parts (std::move (controllerParts))
+{
+}
+
+EditController::~EditController() = default;
+
+//==============================================================================
+struct EditorView::Parts : public HostOwned<IPlugFrame>
+{
+    ~Parts()
+    {
+        if (view != nullptr)
+        {
+            if (attached)
+                view->removed();
+
+            view->setFrame (nullptr);
+            view->release();
+        }
+    }
+
+    tresult PLUGIN_API resizeView (IPlugView* requestingView, ViewRect* newSize) override
+    {
+        if (requestingView != view || newSize == nullptr)
+            return kInvalidArgument;
+
+        const auto size = toRectangle (*newSize);
+        resizeRequests.add (size);
+
+        if (resizesAppliedLater)
+            pendingResizes.add (size);
+        else
+            applySize (size);
+
+        return kResultTrue;
+    }
+
+    /** A DAW resizes its window and then confirms the size to the view. */
+    void applySize (juce::Rectangle<int> size)
+    {
+        window.setSize (size.getWidth(), size.getHeight());
+        auto confirmed = toViewRect (size);
+        view->onSize (&confirmed);
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID queryIid, void** obj) override
+    {
+        if (sameIid (queryIid, Linux::IRunLoop::iid))
+            return runLoop.queryInterface (queryIid, obj);
+
+        if (sameIid (queryIid, IPlugFrame::iid) || sameIid (queryIid, FUnknown::iid))
+        {
+            *obj = static_cast<IPlugFrame*> (this);
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    IPlugView* view = nullptr;
+    bool attached = false;
+
+    RunLoop runLoop;
+    HostWindow window;
+    juce::Array<juce::Rectangle<int>> resizeRequests;
+    bool resizesAppliedLater = false;
+    juce::Array<juce::Rectangle<int>> pendingResizes;
+};
+
+//==============================================================================
+std::unique_ptr<EditorView> EditorView::open (EditController& controller, juce::String& errorMessage)
+{
+    auto parts = std::make_unique<Parts>();
+    parts->view = controller.parts->controller->createView (Vst::ViewType::kEditor);
 
     if (parts->view == nullptr)
     {
@@ -392,6 +414,36 @@ juce::Rectangle<int> EditorView::checkSizeConstraint (juce::Rectangle<int> propo
 juce::Rectangle<int> EditorView::getWindowSize() const
 {
     return parts->window.getLocalBounds();
+}
+
+juce::Rectangle<int> EditorView::getViewWindowSize() const
+{
+    auto* peer = parts->window.getPeer();
+
+    if (! parts->attached || peer == nullptr)
+        return {};
+
+    const auto child = findTopChildWindow (reinterpret_cast<unsigned long> (peer->getNativeHandle()));
+    return child.has_value() ? child->bounds.withZeroOrigin() : juce::Rectangle<int>();
+}
+
+std::optional<juce::Image> EditorView::grabViewWindow() const
+{
+    auto* peer = parts->window.getPeer();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (! parts->attached || peer == nullptr || display == nullptr)
+        return {};
+
+    const auto child = findTopChildWindow (reinterpret_cast<unsigned long> (peer->getNativeHandle()));
+
+    // The X server has no pixels for a part of a window off the display.
+    if (! child.has_value() || child->bounds.isEmpty()
+        || ! display->totalArea.contains (child->bounds + parts->window.getScreenPosition()))
+        return {};
+
+    juce::String ignored;
+    return grabWindowArea (child->window, child->bounds.withZeroOrigin(), ignored);
 }
 
 void EditorView::setWindowSize (juce::Rectangle<int> size)

@@ -3,9 +3,36 @@
 #include "PluginModule.h"
 
 #include <memory>
+#include <optional>
 
 namespace qm::host
 {
+/** The instance's edit controller, as a DAW keeps one for each plug-in instance: made once from the
+    module's factory and connected to the instance's component, so that it edits the instance the
+    host already made. Every editor view of the instance comes from it, so what the controller keeps
+    between views (the host's scale it last saw, for one) carries over from one view to the next, as
+    in a DAW. Message thread only.
+*/
+class EditController
+{
+public:
+    /** Makes and connects the controller; nullptr and a one-line reason when the module gives none. */
+    static std::unique_ptr<EditController> open (const PluginModule& module, juce::AudioPluginInstance& instance, juce::String& errorMessage);
+
+    /** Disconnects, terminates and releases the controller; its views must be closed before. */
+    ~EditController();
+
+    struct Parts;
+
+private:
+    explicit EditController (std::unique_ptr<Parts>);
+
+    std::unique_ptr<Parts> parts;
+
+    friend class EditorView;
+    JUCE_DECLARE_NON_COPYABLE (EditController)
+};
+
 /** The plug-in's editor through the VST3 editor interface (IPlugView), driven one call at a time in
     the orders DAWs use: the size check before a resize, a size applied before the window is on
     screen, a close and a reopen.
@@ -18,17 +45,18 @@ namespace qm::host
     them. Sizes are the host's pixels: a host that scales the view (a HiDPI display) tells it the
     scale, and the view's sizes are the editor's times that scale.
 
-    The view gets its own edit controller, connected to the instance's component, so it edits the
-    instance that the host already made. Message thread only; needs an X display.
+    Views come from the instance's EditController, one at a time, as a DAW opens and closes a
+    plug-in window. Message thread only; needs an X display.
 */
 class EditorView
 {
 public:
-    /** Opens a view of the instance's editor, not yet embedded; nullptr and a one-line reason when
-        the module gives none (or when the instance already shows an editor). */
-    static std::unique_ptr<EditorView> open (const PluginModule& module, juce::AudioPluginInstance& instance, juce::String& errorMessage);
+    /** Opens a view of the instance's editor from its controller, not yet embedded; nullptr and a
+        one-line reason when the controller gives none (or when the instance already shows an
+        editor). The controller must outlive the view. */
+    static std::unique_ptr<EditorView> open (EditController& controller, juce::String& errorMessage);
 
-    /** Closes the view as a DAW closes a plug-in window: removed, then released with its controller. */
+    /** Closes the view as a DAW closes a plug-in window: removed, then released. */
     ~EditorView();
 
     /** Embeds the view in the host's window, which is not yet on screen; false when the view refuses. */
@@ -42,6 +70,13 @@ public:
     juce::Rectangle<int> checkSizeConstraint (juce::Rectangle<int> proposed) const;
     /** The size of the host's window that the view embeds in. */
     juce::Rectangle<int> getWindowSize() const;
+    /** The size of the view's own window inside the host's, as the X server has it: the window the
+        plug-in shows its editor in. Empty before the view is embedded. */
+    juce::Rectangle<int> getViewWindowSize() const;
+    /** The pixels of the view's window as they show on screen; nothing while the window does not
+        lie wholly on the display. */
+    std::optional<juce::Image> grabViewWindow() const;
+
     /** The host's window takes a size of its own, as a window manager's drag gives it; the view is
         not told until the host calls onSize. */
     void setWindowSize (juce::Rectangle<int> size);
