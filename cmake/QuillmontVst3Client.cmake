@@ -207,19 +207,42 @@ quillmont_replace_block("if (previous == scaleFactor.get())" "owner->lastScaleFa
     "last scale record")
 
 # 6. A component state ends in JUCE's private data: the data, its 8-byte size and an identifier, after
-# 8 bytes of zeros. JUCE 7.0.5 steps back from the end by the size the state gives without checking
-# it against the state's length: a larger size wraps the length round, and the processor is handed
-# a pointer before the state with a length of gigabytes. A state whose private data cannot fit in
-# it is damaged: it is refused whole, and the processor keeps its state.
+# 8 bytes of zeros. JUCE 7.0.5 subtracts the size the state gives from the state's length without
+# checking it: a larger size wraps the length round, and the wrapped length goes on to the
+# processor's setStateInformation as an int, a length that can reach past the end of the state (the
+# private data itself is not read: with a bypass parameter of its own, JUCE skips it). A state whose
+# private data cannot fit in it is damaged: it is refused whole, the processor keeps its state, and
+# setState reports the refusal to the host as kResultFalse.
+quillmont_replace_block("void setStateInformation (const void* data, int sizeAsInt)" ""
+    [=[// Quillmont: set by setStateInformation when it refused a damaged state.
+    bool stateRefused = false;
+
+    void setStateInformation (const void* data, int sizeAsInt)]=]
+    "refused state flag")
+
 quillmont_replace_block("size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);" ""
     "// Quillmont: a private data size that the state cannot hold marks a damaged state.
                 const auto trailerSize = (uint64) jucePrivDataIdentifierSize + 2 * sizeof (uint64);
 
                 if (size < trailerSize || privateDataSize > size - trailerSize)
+                {
+                    stateRefused = true;
                     return;
+                }
 
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);"
     "private data size check")
+
+quillmont_replace_block("if (! getHostType().isFruityLoops() && readFromMemoryStream (state))" "if (readFromUnknownStream (state))
+                return kResultTrue;"
+    [=[stateRefused = false; // Quillmont: a refused state is reported as such
+
+            if (! getHostType().isFruityLoops() && readFromMemoryStream (state))
+                return stateRefused ? kResultFalse : kResultTrue;
+
+            if (readFromUnknownStream (state))
+                return stateRefused ? kResultFalse : kResultTrue;]=]
+    "state result")
 
 # The copy lives outside JUCE's folder: its includes relative to the wrapper point back there.
 string(REPLACE "#include \"../utility/" "#include \"${quillmont_vst3_client_dir}/utility/"

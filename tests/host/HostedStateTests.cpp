@@ -3,8 +3,11 @@
 #include "DamagedState.h"
 #include "HostTestSupport.h"
 #include "host/PluginState.h"
+#include "host/Vst3Interfaces.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace qm::host::test
 {
@@ -167,6 +170,163 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (WrongContent, DamagedState, ::testing::ValuesIn (damages), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+
+    //==============================================================================
+    /** A component state as a host hands it to IComponent::setState: a stream over bytes in memory,
+        which tells its size (ISizeableStream) as most hosts' streams do, or does not. */
+    class StateStream : public Steinberg::IBStream, public Steinberg::ISizeableStream
+    {
+    public:
+        StateStream (const juce::MemoryBlock& bytes, bool tellsItsSize) :
+            data (bytes), sizeable (tellsItsSize)
+        {
+        }
+
+        virtual ~StateStream() = default;
+
+        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+        {
+            using namespace Steinberg;
+
+            if (FUnknownPrivate::iidEqual (iid, IBStream::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+            {
+                *obj = static_cast<IBStream*> (this);
+                return kResultOk;
+            }
+
+            if (sizeable && FUnknownPrivate::iidEqual (iid, ISizeableStream::iid))
+            {
+                *obj = static_cast<ISizeableStream*> (this);
+                return kResultOk;
+            }
+
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        // The test owns the stream; references never end its life.
+        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+        Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+        {
+            const auto count = static_cast<size_t> (std::max (0, std::min (numBytes, static_cast<Steinberg::int32> (data.getSize() - position))));
+            memcpy (buffer, static_cast<const char*> (data.getData()) + position, count);
+            position += count;
+
+            if (numBytesRead != nullptr)
+                *numBytesRead = static_cast<Steinberg::int32> (count);
+
+            return Steinberg::kResultTrue;
+        }
+
+        Steinberg::tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
+
+        Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+        {
+            const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<Steinberg::int64> (position)
+                                                                          : static_cast<Steinberg::int64> (data.getSize());
+            position = static_cast<size_t> (juce::jlimit<Steinberg::int64> (0, static_cast<Steinberg::int64> (data.getSize()), base + pos));
+
+            if (result != nullptr)
+                *result = static_cast<Steinberg::int64> (position);
+
+            return Steinberg::kResultTrue;
+        }
+
+        Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+        {
+            if (pos != nullptr)
+                *pos = static_cast<Steinberg::int64> (position);
+
+            return Steinberg::kResultTrue;
+        }
+
+        Steinberg::tresult PLUGIN_API getStreamSize (Steinberg::int64& size) override
+        {
+            size = static_cast<Steinberg::int64> (data.getSize());
+            return Steinberg::kResultTrue;
+        }
+
+        Steinberg::tresult PLUGIN_API setStreamSize (Steinberg::int64) override { return Steinberg::kNotImplemented; }
+
+    private:
+        const juce::MemoryBlock data;
+        const bool sizeable;
+        size_t position = 0;
+    };
+
+    /** The instance's VST3 component, as the host holds it. */
+    struct ComponentQuery : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    struct StateStreamKind
+    {
+        const char* label;
+        bool tellsItsSize;
+    };
+
+    void PrintTo (const StateStreamKind& kind, std::ostream* stream)
+    {
+        *stream << kind.label;
+    }
+
+    struct ComponentStateResult : public ::testing::TestWithParam<StateStreamKind>
+    {
+    };
+
+    TEST_P (ComponentStateResult, AStateWhosePrivateDataCannotFitIsReportedAsRefused)
+    {
+        // JUCE's VST3 client ends a component state with its private data's 8-byte size and
+        // "JUCEPrivateData". A size larger than the state holds marks a damaged state: setState
+        // answers kResultFalse, so the host knows the state was not loaded, and the instance keeps
+        // its own. An intact state is answered kResultTrue.
+        auto source = createInstance();
+        auto target = createInstance();
+        ASSERT_NE (source, nullptr);
+        ASSERT_NE (target, nullptr);
+        setEveryParameterAwayFromItsDefault (*source);
+        const auto targetState = [&target]
+        { return getComponentChunk (getPresetFileData (*target)); };
+        const auto before = targetState();
+
+        ComponentQuery query;
+        target->getExtensions (query);
+        ASSERT_NE (query.component, nullptr);
+
+        const auto state = getComponentChunk (getPresetFileData (*source));
+        const auto trailer = splitComponentState (state).trailer;
+        ASSERT_FALSE (trailer.isEmpty());
+        constexpr size_t identifierSize = sizeof ("JUCEPrivateData") - 1;
+        const auto sizeField = state.getSize() - identifierSize - sizeof (juce::int64);
+        const auto stateSize = static_cast<juce::int64> (state.getSize());
+        const auto trailerSize = static_cast<juce::int64> (identifierSize + 2 * sizeof (juce::int64));
+
+        for (const auto privateSize : { stateSize - trailerSize + 1, stateSize, std::numeric_limits<juce::int64>::max(), juce::int64 { -1 } })
+        {
+            SCOPED_TRACE ("private data size " + std::to_string (privateSize));
+            auto damaged = state;
+            const auto littleEndian = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint64> (privateSize));
+            damaged.copyFrom (&littleEndian, static_cast<int> (sizeField), sizeof (littleEndian));
+
+            StateStream stream (damaged, GetParam().tellsItsSize);
+            EXPECT_EQ (query.component->setState (&stream), Steinberg::kResultFalse);
+            EXPECT_EQ (targetState(), before);
+        }
+
+        StateStream intact (state, GetParam().tellsItsSize);
+        EXPECT_EQ (query.component->setState (&intact), Steinberg::kResultTrue);
+        EXPECT_EQ (targetState(), state);
+    }
+
+    const StateStreamKind stateStreamKinds[] { { "StreamThatTellsItsSize", true }, { "StreamOfUnknownSize", false } };
+
+    INSTANTIATE_TEST_SUITE_P (HostedPlugin, ComponentStateResult, ::testing::ValuesIn (stateStreamKinds), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
 } // namespace
 } // namespace qm::host::test

@@ -240,10 +240,25 @@ PresetLoad loadPresetFile (juce::AudioPluginInstance& instance, const juce::Memo
     const auto componentState = [&instance]
     { return getComponentChunk (getPresetFileData (instance)); };
 
-    const auto before = componentState();
+    // The class a file is for is in its header; the instance's own preset names the instance's.
+    const auto classIdOf = [] (const juce::MemoryBlock& presetFileData)
+    {
+        if (checkPresetFile (presetFileData).failed())
+            return juce::String();
 
-    if (! setPresetFileData (instance, data))
+        return juce::String (static_cast<const char*> (presetFileData.getData()) + classIdPosition, classIdSize);
+    };
+
+    const auto own = getPresetFileData (instance);
+
+    if (classIdOf (data).isEmpty() || classIdOf (data) != classIdOf (own))
         return PresetLoad::notAPresetOfThisPlugin;
+
+    const auto before = getComponentChunk (own);
+
+    // A state that the plug-in's VST3 client refuses itself is answered as a failure.
+    if (! setPresetFileData (instance, data))
+        return PresetLoad::refused;
 
     if (componentState() != before)
         return PresetLoad::loaded;

@@ -27,12 +27,13 @@ enum class PresetLoad
 };
 
 /** Hands a VST3 preset file to the instance and finds out whether the plug-in took the state inside.
-    A plug-in's answer to a state is no proof: JUCE's VST3 client accepts every state, as its
-    processor has no way to refuse one, and the processor keeps its previous state when a blob fails
-    its checks. So the host reads the state back: a state that changed was taken; one that did not is
-    loaded once more over a different state, which tells a refusal from a file that held the very
-    state the instance had. A refused file leaves the instance's parameters as they were. Message
-    thread only. */
+    A file of another plug-in class is not handed over. The plug-in's answer is a proof only when it
+    is a refusal: JUCE's VST3 client refuses a state whose own trailer is damaged, but its processor
+    has no way to refuse a state, and keeps its previous one when a blob fails its checks while the
+    client answers that it was taken. So the host reads the state back: a state that changed was
+    taken; one that did not is loaded once more over a different state, which tells a refusal from a
+    file that held the very state the instance had. A refused file leaves the instance's parameters
+    as they were. Message thread only. */
 PresetLoad loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data);
 
 /** The largest preset file the host reads: 1 MiB. The plug-in's own state files are about 2 KB
