@@ -7,7 +7,7 @@
 // - an accepted file does not read to its end (the file does not change during the run, so a read
 //   that comes up short means the checks at opening missed a header that claims too much).
 
-#include "host/AudioFiles.h"
+#include "host/AudioFileReader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,9 @@
 // ends with one line and exit code 1, and a failed write leaves nothing where the user asked for a
 // file: the file that was there before stays as it was.
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
+#include "host/AudioFileReader.h"
+#include "host/FloatWavWriter.h"
+#include "host/TestSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // The quillhost executable as a user runs it: its outputs, and a one-line error and a non-zero exit
 // for every kind of bad input.
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
+#include "host/AudioFileReader.h"
+#include "host/FloatWavWriter.h"
+#include "host/TestSignal.h"
 
 #include <gtest/gtest.h>
 

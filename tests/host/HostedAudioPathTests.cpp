@@ -1,9 +1,11 @@
 // The audio path of the built bundle, as a VST3 host sees it.
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
+#include "host/AudioFileReader.h"
+#include "host/FloatWavWriter.h"
 #include "host/PluginLatency.h"
 #include "host/PluginState.h"
 #include "host/Render.h"
+#include "host/TestSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // Audio through the built bundle as a VST3 host drives it.
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
+#include "host/AudioFileReader.h"
+#include "host/FloatWavWriter.h"
 #include "host/Render.h"
+#include "host/TestSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // offline. A state restored once audio has run (a user preset, a host's undo, an A/B compare) must
 // come in as smoothly as an automated change.
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
 #include "host/ParameterValues.h"
 #include "host/PluginState.h"
+#include "host/TestSignal.h"
 
 #include <gtest/gtest.h>
 

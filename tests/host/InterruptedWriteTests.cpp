@@ -3,7 +3,8 @@
 // says why in one line on standard error; a signal ends the process as the shell expects (exit
 // status 128 + the signal number), a failed write with exit code 1.
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
+#include "host/FloatWavWriter.h"
+#include "host/TestSignal.h"
 
 #include <gtest/gtest.h>
 

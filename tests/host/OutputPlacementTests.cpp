@@ -5,7 +5,7 @@
 // refused as the kernel's fs.protected_symlinks refuses it; and a finished file is made durable: its
 // data synced, then renamed over the target, then the folder synced.
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
+#include "host/AudioFileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,12 @@
 // peak memory of a command must not grow with the length of its file.
 #include "AudioFileBytes.h"
 #include "HostTestSupport.h"
-#include "host/AudioFiles.h"
 #include "host/ParameterValues.h"
 #include "host/PluginLatency.h"
 #include "host/Render.h"
+#include "host/TestSignal.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include "AudioFiles.h"
 #include "EditorScreenshot.h"
 #include "OutputFile.h"
 #include "ParameterValues.h"
@@ -9,6 +8,7 @@
 #include "PluginState.h"
 #include "Render.h"
 #include "StressRun.h"
+#include "TestSignal.h"
 
 namespace qm::host
 {

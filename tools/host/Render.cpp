@@ -1,9 +1,11 @@
 #include "Render.h"
 
-#include "AudioFiles.h"
+#include "AudioFileReader.h"
+#include "FloatWavWriter.h"
 #include "OutputFile.h"
 #include "ParameterValues.h"
 #include "PluginLatency.h"
+#include "ProcessingRateSource.h"
 
 namespace qm::host
 {
@@ -154,6 +156,14 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
     report.add ("Output peak: L " + peakText (outputPeaks[0]) + ", R " + peakText (outputPeaks[1]));
     report.add ("Output:      " + output.getFullPathName() + " (32-bit float WAV)");
     return report;
+}
+
+juce::String peakText (float magnitude)
+{
+    if (magnitude <= 0.0f)
+        return "-inf dBFS";
+
+    return juce::String (juce::Decibels::gainToDecibels (magnitude, -1000.0f), 1) + " dBFS";
 }
 
 } // namespace qm::host

@@ -28,6 +28,9 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
                                              const RenderOptions& options,
                                              juce::String& errorMessage);
 
+/** A peak magnitude as dBFS text with one decimal, "-inf dBFS" for silence. */
+juce::String peakText (float magnitude);
+
 /** The smallest and largest rates and block sizes the host accepts. */
 constexpr double minimumSampleRate = 8000.0, maximumSampleRate = 768000.0;
 constexpr int maximumBlockSize = 65536;
