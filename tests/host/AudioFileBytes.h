@@ -70,6 +70,100 @@ inline void writeExtendedRate (ByteWriter& writer, juce::uint32 rate)
     writer.bigEndian (static_cast<juce::uint64> (rate) << 32, 8);
 }
 
+/** A chunk: its ID, its size (the body's unless given), the body and a pad byte to even length. */
+inline juce::MemoryBlock chunk (const char* id, const juce::MemoryBlock& body, bool bigEndian, std::optional<juce::uint32> size = {})
+{
+    ByteWriter w;
+    w.text (id);
+    w.integer (size.value_or (static_cast<juce::uint32> (body.getSize())), 4, bigEndian);
+    w.add (body.getData(), body.getSize());
+
+    if ((body.getSize() & 1) != 0)
+        w.repeat (0, 1);
+
+    return w.bytes;
+}
+
+/** A container of chunks: "RIFF", "RIFX" or "RF64" with "WAVE", or "FORM" with "AIFF"; the size
+    field counts what follows it unless given. */
+inline juce::MemoryBlock container (const char* id, const char* form, std::initializer_list<juce::MemoryBlock> chunks, std::optional<juce::uint32> size = {})
+{
+    const auto bigEndian = memcmp (id, "FORM", 4) == 0 || memcmp (id, "RIFX", 4) == 0;
+    ByteWriter body;
+    body.text (form);
+
+    for (const auto& c : chunks)
+        body.add (c.getData(), c.getSize());
+
+    ByteWriter w;
+    w.text (id);
+    w.integer (size.value_or (static_cast<juce::uint32> (body.size())), 4, bigEndian);
+    w.add (body.bytes.getData(), body.size());
+    return w.bytes;
+}
+
+/** A "fmt " chunk's body: format tag, channels, rate, bytes per second, block align, bits. */
+inline juce::MemoryBlock formatBody (juce::uint16 tag, int channelCount, juce::uint32 sampleRate, int bits, int blockAlign, bool bigEndian = false)
+{
+    ByteWriter w;
+    w.integer (tag, 2, bigEndian);
+    w.integer (static_cast<juce::uint64> (channelCount), 2, bigEndian);
+    w.integer (sampleRate, 4, bigEndian);
+    w.integer (sampleRate * static_cast<juce::uint32> (channelCount * bits / 8), 4, bigEndian);
+    w.integer (static_cast<juce::uint64> (blockAlign), 2, bigEndian);
+    w.integer (static_cast<juce::uint64> (bits), 2, bigEndian);
+    return w.bytes;
+}
+
+/** An AIFF common chunk's body: channels, frames, bits, the rate as an 80-bit float. */
+inline juce::MemoryBlock commonBody (int channelCount, juce::uint32 frameCount, int bits, juce::uint32 sampleRate)
+{
+    ByteWriter w;
+    w.bigEndian (static_cast<juce::uint64> (channelCount), 2);
+    w.bigEndian (frameCount, 4);
+    w.bigEndian (static_cast<juce::uint64> (bits), 2);
+    writeExtendedRate (w, sampleRate);
+    return w.bytes;
+}
+
+/** A LIST chunk of a type ("INFO", "adtl") and its entries, each an ID, a size and a body. */
+inline juce::MemoryBlock listChunk (const char* type, std::initializer_list<juce::MemoryBlock> entries, bool bigEndian = false)
+{
+    ByteWriter body;
+    body.text (type);
+
+    for (const auto& entry : entries)
+        body.add (entry.getData(), entry.getSize());
+
+    return chunk ("LIST", body.bytes, bigEndian);
+}
+
+/** Text with its terminating zero, as a list entry holds it. */
+inline juce::MemoryBlock text (const char* characters)
+{
+    ByteWriter w;
+    w.add (characters, strlen (characters) + 1);
+    return w.bytes;
+}
+
+inline juce::MemoryBlock repeated (juce::uint8 value, size_t count)
+{
+    ByteWriter w;
+    w.repeat (value, count);
+    return w.bytes;
+}
+
+/** Several blocks one after the other. */
+inline juce::MemoryBlock joined (const std::vector<juce::MemoryBlock>& blocks)
+{
+    ByteWriter w;
+
+    for (const auto& block : blocks)
+        w.add (block.getData(), block.getSize());
+
+    return w.bytes;
+}
+
 /** An 8-bit mono WAV file whose sample bytes are 0x80 + (frame % 64): a long input made fast. */
 inline juce::MemoryBlock makeEightBitMonoWav (juce::uint32 frames, juce::uint32 sampleRate)
 {

@@ -38,67 +38,10 @@ namespace
         return w.bytes;
     }
 
-    /** A chunk: its ID, its size (the body's unless given), the body and a pad byte to even length. */
-    juce::MemoryBlock chunk (const char* id, const juce::MemoryBlock& body, bool bigEndian, std::optional<juce::uint32> size = {})
-    {
-        ByteWriter w;
-        w.text (id);
-        w.integer (size.value_or (static_cast<juce::uint32> (body.getSize())), 4, bigEndian);
-        w.add (body.getData(), body.getSize());
-
-        if ((body.getSize() & 1) != 0)
-            w.repeat (0, 1);
-
-        return w.bytes;
-    }
-
-    /** A container of chunks: "RIFF", "RIFX" or "RF64" with "WAVE", or "FORM" with "AIFF"; the size field
-        counts what follows it unless given. */
-    juce::MemoryBlock container (const char* id, const char* form, std::initializer_list<juce::MemoryBlock> chunks, std::optional<juce::uint32> size = {})
-    {
-        const auto bigEndian = memcmp (id, "FORM", 4) == 0 || memcmp (id, "RIFX", 4) == 0;
-        ByteWriter body;
-        body.text (form);
-
-        for (const auto& c : chunks)
-            body.add (c.getData(), c.getSize());
-
-        ByteWriter w;
-        w.text (id);
-        w.integer (size.value_or (static_cast<juce::uint32> (body.size())), 4, bigEndian);
-        w.add (body.bytes.getData(), body.size());
-        return w.bytes;
-    }
-
-    /** A "fmt " chunk's body: format tag, channels, rate, bytes per second, block align, bits. */
-    juce::MemoryBlock formatBody (juce::uint16 tag, int channelCount, int bits, int blockAlign, bool bigEndian = false)
-    {
-        ByteWriter w;
-        w.integer (tag, 2, bigEndian);
-        w.integer (static_cast<juce::uint64> (channelCount), 2, bigEndian);
-        w.integer (rate, 4, bigEndian);
-        w.integer (rate * static_cast<juce::uint32> (channelCount * bits / 8), 4, bigEndian);
-        w.integer (static_cast<juce::uint64> (blockAlign), 2, bigEndian);
-        w.integer (static_cast<juce::uint64> (bits), 2, bigEndian);
-        return w.bytes;
-    }
-
     constexpr juce::uint16 integerTag = 1;
 
-    juce::MemoryBlock plainFormat (bool bigEndian = false) { return chunk ("fmt ", formatBody (integerTag, channels, 16, bytesPerFrame, bigEndian), bigEndian); }
+    juce::MemoryBlock plainFormat (bool bigEndian = false) { return chunk ("fmt ", formatBody (integerTag, channels, rate, 16, bytesPerFrame, bigEndian), bigEndian); }
     juce::MemoryBlock dataChunk (bool bigEndian = false) { return chunk ("data", sampleBytes (bigEndian), bigEndian); }
-
-    /** A LIST chunk of a type ("INFO", "adtl") and its entries, each an ID, a size and a body. */
-    juce::MemoryBlock listChunk (const char* type, std::initializer_list<juce::MemoryBlock> entries, bool bigEndian = false)
-    {
-        ByteWriter body;
-        body.text (type);
-
-        for (const auto& entry : entries)
-            body.add (entry.getData(), entry.getSize());
-
-        return chunk ("LIST", body.bytes, bigEndian);
-    }
 
     /** A list entry of a few bytes that claims a size of almost 4 GiB. */
     juce::MemoryBlock hugeListEntry (juce::uint32 claimedSize, bool bigEndian = false)
@@ -107,31 +50,6 @@ namespace
         w.text ("abcd");
         w.integer (claimedSize, 4, bigEndian);
         w.repeat ('x', 6);
-        return w.bytes;
-    }
-
-    juce::MemoryBlock text (const char* characters)
-    {
-        ByteWriter w;
-        w.add (characters, strlen (characters) + 1);
-        return w.bytes;
-    }
-
-    juce::MemoryBlock repeated (juce::uint8 value, size_t count)
-    {
-        ByteWriter w;
-        w.repeat (value, count);
-        return w.bytes;
-    }
-
-    /** An AIFF common chunk's body: channels, frames, bits, the rate as an 80-bit float. */
-    juce::MemoryBlock commonBody (int channelCount, juce::uint32 frameCount, int bits)
-    {
-        ByteWriter w;
-        w.bigEndian (static_cast<juce::uint64> (channelCount), 2);
-        w.bigEndian (frameCount, 4);
-        w.bigEndian (static_cast<juce::uint64> (bits), 2);
-        writeExtendedRate (w, rate);
         return w.bytes;
     }
 
@@ -146,7 +64,7 @@ namespace
         return chunk ("SSND", w.bytes, true);
     }
 
-    juce::MemoryBlock common() { return chunk ("COMM", commonBody (channels, frames, 16), true); }
+    juce::MemoryBlock common() { return chunk ("COMM", commonBody (channels, frames, 16, rate), true); }
 
     /** The header of a chunk that claims almost 4 GiB, and the few bytes of it that the file holds. */
     juce::MemoryBlock hugeChunkHeader (const char* id, bool bigEndian)
@@ -238,11 +156,11 @@ namespace
           "as a WAV or AIFF file" },
         // The framework's reader took the last format chunk, and decoded the data chunk as it said.
         { "WavWithASecondFormatChunkAfterTheData", []
-          { return container ("RIFF", "WAVE", { plainFormat(), dataChunk(), chunk ("fmt ", formatBody (integerTag, 1, 8, 1), false) }); },
+          { return container ("RIFF", "WAVE", { plainFormat(), dataChunk(), chunk ("fmt ", formatBody (integerTag, 1, rate, 8, 1), false) }); },
           frames,
           nullptr },
         { "AiffWithASecondCommonChunkAfterTheSoundData", []
-          { return container ("FORM", "AIFF", { common(), soundData (0), chunk ("COMM", commonBody (1, 100000, 8), true) }); },
+          { return container ("FORM", "AIFF", { common(), soundData (0), chunk ("COMM", commonBody (1, 100000, 8, rate), true) }); },
           0,
           "is damaged: its header claims 100000 sample frames" },
         // The sound data would start four gigabytes into a 1.3 KB file.
@@ -279,7 +197,7 @@ namespace
         { "ExtensibleWavOfAmbisonicBFormat", []
           {
               ByteWriter format;
-              const auto plain = formatBody (0xfffe, channels, 16, bytesPerFrame);
+              const auto plain = formatBody (0xfffe, channels, rate, 16, bytesPerFrame);
               format.add (plain.getData(), plain.getSize());
               format.littleEndian (22, 2); // the extension's size
               format.littleEndian (16, 2); // valid bits
@@ -292,7 +210,7 @@ namespace
           frames,
           nullptr },
         { "PackedWavWhoseBlockAlignIsZero", []
-          { return container ("RIFF", "WAVE", { chunk ("fmt ", formatBody (integerTag, channels, 16, 0), false), dataChunk() }); },
+          { return container ("RIFF", "WAVE", { chunk ("fmt ", formatBody (integerTag, channels, rate, 16, 0), false), dataChunk() }); },
           frames,
           nullptr },
         { "WavWithABextChunkOverOneMebibyte", []
@@ -414,21 +332,17 @@ namespace
           frames,
           nullptr },
 
-        // More chunks before the audio than the parse's log shows: the size cannot be checked.
-        { "WavWithThreeHundredChunksBeforeItsData", []
+        // The data chunk claims twice the samples that the file holds, and a comment before it so long
+        // that libsndfile's 2 KB log of the parse ends before it notes the shortfall.
+        { "WavWhoseDataChunkClaimsTwiceItsBytesBehindALongComment", []
           {
-              ByteWriter chunks;
-
-              for (int i = 0; i < 300; ++i)
-              {
-                  const auto little = chunk ("junk", repeated (0, 2), false);
-                  chunks.add (little.getData(), little.getSize());
-              }
-
-              return container ("RIFF", "WAVE", { plainFormat(), chunks.bytes, dataChunk() });
+              constexpr int longFrames = 48000, commentLength = 1804;
+              const auto samples = sampleBytes (false, longFrames * channels);
+              const auto comment = std::string (commentLength, 'c');
+              return container ("RIFF", "WAVE", { plainFormat(), listChunk ("INFO", { chunk ("ICMT", text (comment.c_str()), false) }), chunk ("data", samples, false, static_cast<juce::uint32> (2 * samples.getSize())) });
           },
           0,
-          "has more header before its audio than quillhost checks" },
+          "is damaged: its header claims 96000 sample frames" },
     };
 
     /** Enough for a render of a short file (it takes about 70 MB), and far less than the sizes that

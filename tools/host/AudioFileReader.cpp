@@ -5,6 +5,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -32,102 +33,124 @@ namespace
         return juce::String (sf_strerror (file)).trim().trimCharactersAtEnd (".");
     }
 
-    /** The audio that a file's header claims, in sample frames, from libsndfile's parse.
-
-        libsndfile shortens the audio that a header claims beyond the end of the file to what the
-        file holds, and counts an AIFF file's frames from its sound data chunk whatever the common
-        chunk says; it tells of either only in the log of its parse. That log is the one place where
-        the parse that decodes the file says what the header claimed, so quillhost reads the
-        claim there rather than parse the header a second time: the data chunk's size in a WAV file
-        (where libsndfile adds "should be" when the file holds less), the data size of an RF64
-        file's "ds64" chunk, and the frame count of an AIFF file's (last) common chunk.
-
-        The log holds the first 2 KB of the parse. Those lines come with the chunks that describe
-        the audio, before the metadata that fills a log; a header with so much before them that they
-        are missing is refused, as it cannot be checked.
-    */
-    struct HeaderClaim
+    /** The chunks with an ID that libsndfile's parse met and kept (the chunks of the file's top
+        level, in the file's order), through its chunk API: each with its size as the file gives it
+        and the first bytes of its body, as many as it holds of a buffer's. */
+    template <size_t bodyBytes>
+    struct StoredChunk
     {
-        /** The frames that the header claims, or -1 when the log does not show them. */
-        juce::int64 frames = -1;
-        /** Whether libsndfile found less audio than the header claims. */
-        bool beyondFile = false;
+        juce::uint32 size = 0;
+        std::array<juce::uint8, bodyBytes> body {};
+
+        /** Whether the chunk's size covers the bytes up to this offset in its body. */
+        bool holds (size_t end) const { return size >= end; }
     };
 
-    /** The whole number at the start of a text, or -1. */
-    juce::int64 leadingNumber (const juce::String& text)
+    template <size_t bodyBytes>
+    std::vector<StoredChunk<bodyBytes>> storedChunks (SNDFILE* file, const char* id)
     {
-        const auto digits = text.trimStart().initialSectionContainingOnly ("0123456789");
+        SF_CHUNK_INFO wanted {};
+        std::strncpy (wanted.id, id, sizeof (wanted.id) - 1);
+        wanted.id_size = static_cast<unsigned> (strlen (wanted.id));
 
-        // 18 digits: every count a 64-bit number holds.
-        constexpr int maximumDigits = 18;
+        std::vector<StoredChunk<bodyBytes>> chunks;
 
-        if (digits.isEmpty() || digits.length() > maximumDigits)
-            return -1;
-
-        return digits.getLargeIntValue();
-    }
-
-    /** The number after the colon of a log line "Name : number", or -1. */
-    juce::int64 loggedValue (const juce::String& line)
-    {
-        return leadingNumber (line.fromFirstOccurrenceOf (":", false, false));
-    }
-
-    HeaderClaim readHeaderClaim (SNDFILE* file, int format, juce::int64 framesFound, int bytesPerFrame)
-    {
-        // libsndfile's log is 2 KB; one more for the terminating zero.
-        std::array<char, 2049> log {};
-        sf_command (file, SFC_GET_LOG_INFO, log.data(), static_cast<int> (log.size() - 1));
-
-        // The log quotes chunk IDs and names from the file byte for byte, which need not be valid
-        // UTF-8 (the framework's decoder overruns on some that are not): only printable ASCII and
-        // line ends are kept.
-        for (auto& character : log)
-            if (character != '\0' && character != '\n' && (character < ' ' || character > '~'))
-                character = '?';
-
-        const auto lines = juce::StringArray::fromLines (juce::String (log.data()));
-
-        HeaderClaim claim;
-
-        switch (format & SF_FORMAT_TYPEMASK)
+        for (auto* iterator = sf_get_chunk_iterator (file, &wanted); iterator != nullptr; iterator = sf_next_chunk_iterator (iterator))
         {
-            case SF_FORMAT_AIFF:
-                // A common chunk logs its frame count as "Frames : N"; the last one is the one used.
-                for (const auto& line : lines)
-                    if (line.trim().startsWith ("Frames") && line.contains (":"))
-                        claim.frames = loggedValue (line);
+            SF_CHUNK_INFO info {};
 
-                claim.beyondFile = claim.frames > framesFound;
+            if (sf_get_chunk_size (iterator, &info) != SF_ERR_NO_ERROR)
                 break;
 
-            case SF_FORMAT_RF64:
-                // "Data size : N" in the ds64 chunk.
-                for (const auto& line : lines)
-                    if (line.trim().startsWith ("Data size") && claim.frames < 0)
-                        if (const auto bytes = loggedValue (line); bytes >= 0)
-                            claim.frames = bytes / bytesPerFrame;
+            StoredChunk<bodyBytes> chunk;
+            chunk.size = info.datalen;
 
-                claim.beyondFile = claim.frames > framesFound;
-                break;
+            if constexpr (bodyBytes > 0)
+            {
+                // libsndfile reads as much of the body as both the buffer and the chunk's size hold.
+                info.datalen = static_cast<unsigned> (bodyBytes);
+                info.data = chunk.body.data();
 
-            default:
-                // "data : N", with "(should be M)" when the file holds only M bytes of it. A file
-                // whose sizes were never written (a RIFF size of 8, a data size of 0) is logged with
-                // the size that libsndfile gives it: the rest of the file.
-                for (const auto& line : lines)
-                    if (line.startsWith ("data :") && claim.frames < 0)
-                    {
-                        claim.beyondFile = line.contains ("(should be");
-                        const auto bytes = loggedValue (line);
-                        claim.frames = bytes >= 0 ? bytes / bytesPerFrame : -1;
-                    }
+                if (sf_get_chunk_data (iterator, &info) != SF_ERR_NO_ERROR)
+                    break;
+            }
 
-                break;
+            chunks.push_back (chunk);
         }
 
-        return claim;
+        return chunks;
+    }
+
+    /** The audio that a file's header claims, in sample frames; nothing, with the reason after the
+        file's path, when the header does not say.
+
+        libsndfile shortens the audio that a header claims beyond the end of the file to what the
+        file holds (framesFound), and counts an AIFF file's frames from its sound data chunk whatever
+        the common chunk says. The claim comes from the chunk that libsndfile's parse took it from,
+        as its chunk API keeps it (sf_get_chunk_iterator, sf_get_chunk_size, sf_get_chunk_data):
+        - WAV: the size of the last "data" chunk, the one whose samples libsndfile decodes; a file
+          whose sizes were never written (a RIFF size of 8, a data size of 0) claims the rest of the
+          file, as libsndfile takes it (wav_read_header).
+        - RF64: the data size (the 8 bytes after the RIFF size) of the first "ds64" chunk, the one
+          libsndfile reads (rf64_read_header).
+        - AIFF: the frame count (the 4 bytes after the channel count) of the last "COMM" chunk, the
+          one libsndfile keeps (aiff_read_comm_chunk).
+        libsndfile reads those fields where they lie even when the chunk's size ends before them, so
+        such a chunk claims what no chunk API gives: the file is refused as damaged.
+    */
+    std::optional<juce::int64> claimedFrames (SNDFILE* file, const InputContainer& container, juce::int64 framesFound, int bytesPerFrame, juce::String& reason)
+    {
+        const auto missing = [&reason] (const char* id)
+        {
+            reason = juce::String ("is damaged: its ") + id + " chunk is missing or too short";
+            return std::optional<juce::int64>();
+        };
+
+        switch (container.claim)
+        {
+            case AudioClaim::dataChunk:
+            {
+                const auto data = storedChunks<0> (file, "data");
+                const auto form = storedChunks<0> (file, container.id);
+
+                if (data.empty() || form.empty())
+                    return missing ("data");
+
+                // The placeholder sizes of a writer that never finished.
+                constexpr juce::uint32 unwrittenFormSize = 8;
+
+                if (data.back().size == 0 && form.front().size == unwrittenFormSize)
+                    return framesFound;
+
+                return static_cast<juce::int64> (data.back().size) / bytesPerFrame;
+            }
+
+            case AudioClaim::ds64Chunk:
+            {
+                constexpr size_t dataSizeOffset = 8, dataSizeEnd = 16;
+                const auto ds64 = storedChunks<dataSizeEnd> (file, "ds64");
+
+                if (ds64.empty() || ! ds64.front().holds (dataSizeEnd))
+                    return missing ("ds64");
+
+                const auto bytes = juce::ByteOrder::littleEndianInt64 (ds64.front().body.data() + dataSizeOffset);
+                const auto frames = bytes / static_cast<juce::uint64> (bytesPerFrame);
+                return static_cast<juce::int64> (std::min<juce::uint64> (frames, std::numeric_limits<juce::int64>::max()));
+            }
+
+            case AudioClaim::commonChunk:
+            {
+                constexpr size_t frameCountOffset = 2, frameCountEnd = 6;
+                const auto common = storedChunks<frameCountEnd> (file, "COMM");
+
+                if (common.empty() || ! common.back().holds (frameCountEnd))
+                    return missing ("COMM");
+
+                return juce::ByteOrder::bigEndianInt (common.back().body.data() + frameCountOffset);
+            }
+        }
+
+        return missing ("audio");
     }
 } // namespace
 
@@ -284,23 +307,24 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
         return nullptr;
     }
 
-    const auto claim = readHeaderClaim (sndfile.get(), info.format, info.frames, info.channels * encoding->bytesPerSample);
+    juce::String reason;
+    const auto claim = claimedFrames (sndfile.get(), *container, info.frames, info.channels * encoding->bytesPerSample, reason);
 
-    if (claim.frames < 0)
+    if (! claim.has_value())
     {
-        errorMessage = path + " has more header before its audio than quillhost checks";
+        errorMessage = path + " " + reason;
         return nullptr;
     }
 
-    if (claim.beyondFile)
+    if (*claim > info.frames)
     {
-        errorMessage = path + " " + claimsMoreThanItHolds (claim.frames, fileSize);
+        errorMessage = path + " " + claimsMoreThanItHolds (*claim, fileSize);
         return nullptr;
     }
 
     // An AIFF file's common chunk may count fewer frames than its sound data holds: only those are
     // audio, as the framework's reader took them.
-    const auto length = juce::jmin<juce::int64> (info.frames, claim.frames);
+    const auto length = juce::jmin<juce::int64> (info.frames, *claim);
 
     // An hour at 384 kHz: the most the host reads, whatever a header claims.
     constexpr juce::int64 maximumLength = 3600LL * 384000LL;

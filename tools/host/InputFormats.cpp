@@ -9,10 +9,10 @@ namespace qm::host
 namespace
 {
     constexpr InputContainer containers[] {
-        { "RIFF", false, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, "a WAV" },
-        { "RIFX", true, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, "a big-endian WAV" },
-        { "RF64", false, true, { SF_FORMAT_RF64, 0 }, "an RF64" },
-        { "FORM", true, false, { SF_FORMAT_AIFF, 0 }, "an AIFF" },
+        { "RIFF", false, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, AudioClaim::dataChunk, "a WAV" },
+        { "RIFX", true, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, AudioClaim::dataChunk, "a big-endian WAV" },
+        { "RF64", false, true, { SF_FORMAT_RF64, 0 }, AudioClaim::ds64Chunk, "an RF64" },
+        { "FORM", true, false, { SF_FORMAT_AIFF, 0 }, AudioClaim::commonChunk, "an AIFF" },
     };
 
     constexpr SampleEncoding encodings[] {

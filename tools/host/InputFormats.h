@@ -6,6 +6,17 @@
 
 namespace qm::host
 {
+/** Where a container's header claims the length of its audio (see AudioFileReader). */
+enum class AudioClaim
+{
+    /** The size of the "data" chunk (WAV). */
+    dataChunk,
+    /** The data size in the "ds64" chunk (RF64). */
+    ds64Chunk,
+    /** The frame count of the common chunk, "COMM" (AIFF). */
+    commonChunk
+};
+
 /** A container that quillhost reads: the ID its file begins with, as libsndfile's parse knows it. */
 struct InputContainer
 {
@@ -19,6 +30,7 @@ struct InputContainer
     /** The major format that libsndfile's parse gives it, and a second one it may give (extensible
         WAV), or 0. */
     std::array<int, 2> sndfileFormats;
+    AudioClaim claim;
     /** "a WAV", "an AIFF", with the article. */
     const char* name;
 };
