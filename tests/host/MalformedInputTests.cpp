@@ -398,5 +398,56 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Render, MalformedInput, ::testing::ValuesIn (malformedFiles), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
+
+    //==============================================================================
+    /** A container's ID with another form type than WAVE (RIFF, RIFX, RF64), AIFF or AIFF-C (FORM). */
+    struct OtherForm
+    {
+        const char* label;
+        const char* id;
+        const char* form;
+    };
+
+    void PrintTo (const OtherForm& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const OtherForm otherForms[] {
+        // libsndfile parses these with its parser of Amiga sound files.
+        { "Form8svx", "FORM", "8SVX" },
+        { "Form16sv", "FORM", "16SV" },
+        { "FormOfWave", "FORM", "WAVE" },
+        { "RiffOfAvi", "RIFF", "AVI " },
+        { "RifxOfAiff", "RIFX", "AIFF" },
+        { "Rf64OfAifc", "RF64", "AIFC" },
+    };
+
+    struct OtherFormInput : public ::testing::TestWithParam<OtherForm>
+    {
+        ScratchFolder scratch;
+        const juce::File input = scratch.file ("in.wav");
+    };
+
+    // Refused before libsndfile reads them, so that no reason of one of its parsers follows quillhost's.
+    TEST_P (OtherFormInput, IsRefusedBeforeLibsndfileReadsIt)
+    {
+        const auto& testCase = GetParam();
+        const auto bigEndian = juce::String (testCase.id) == "FORM" || juce::String (testCase.id) == "RIFX";
+        ByteWriter header;
+        header.integer (frames, 4, bigEndian);
+        header.repeat (0, 16);
+        const auto bytes = container (testCase.id, testCase.form, { chunk ("VHDR", header.bytes, bigEndian), plainFormat (bigEndian), chunk ("BODY", sampleBytes (bigEndian), bigEndian), dataChunk (bigEndian) });
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto result = runQuillhost ({ "render", bundlePath, input.getFullPathName(), scratch.file ("out.wav").getFullPathName() }, Stream::standardError);
+
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_EQ (result.text.trimEnd(), "quillhost: cannot read " + input.getFullPathName() + " as a WAV or AIFF file");
+        EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Render, OtherFormInput, ::testing::ValuesIn (otherForms), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
 } // namespace
 } // namespace qm::host::test

@@ -9,10 +9,11 @@ namespace qm::host
 namespace
 {
     constexpr InputContainer containers[] {
-        { "RIFF", false, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, AudioClaim::dataChunk, "a WAV" },
-        { "RIFX", true, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, AudioClaim::dataChunk, "a big-endian WAV" },
-        { "RF64", false, true, { SF_FORMAT_RF64, 0 }, AudioClaim::ds64Chunk, "an RF64" },
-        { "FORM", true, false, { SF_FORMAT_AIFF, 0 }, AudioClaim::commonChunk, "an AIFF" },
+        { "RIFF", "WAVE", false, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, AudioClaim::dataChunk, "a WAV" },
+        { "RIFX", "WAVE", true, true, { SF_FORMAT_WAV, SF_FORMAT_WAVEX }, AudioClaim::dataChunk, "a big-endian WAV" },
+        { "RF64", "WAVE", false, true, { SF_FORMAT_RF64, 0 }, AudioClaim::ds64Chunk, "an RF64" },
+        { "FORM", "AIFF", true, false, { SF_FORMAT_AIFF, 0 }, AudioClaim::commonChunk, "an AIFF" },
+        { "FORM", "AIFC", true, false, { SF_FORMAT_AIFF, 0 }, AudioClaim::commonChunk, "an AIFF" },
     };
 
     constexpr SampleEncoding encodings[] {
@@ -32,8 +33,11 @@ const char* const decodedEncodingsText = "integer samples of 8 to 32 bits, 32 an
 
 const InputContainer* findInputContainer (const std::array<char, 12>& firstBytes)
 {
+    // After the ID and the 4-byte size of the whole.
+    constexpr size_t formOffset = 8;
+
     for (const auto& container : containers)
-        if (memcmp (firstBytes.data(), container.id, 4) == 0)
+        if (memcmp (firstBytes.data(), container.id, 4) == 0 && memcmp (firstBytes.data() + formOffset, container.form, 4) == 0)
             return &container;
 
     return nullptr;

@@ -17,11 +17,13 @@ enum class AudioClaim
     commonChunk
 };
 
-/** A container that quillhost reads: the ID its file begins with, as libsndfile's parse knows it. */
+/** A container that quillhost reads: the ID and form type its file begins with, as libsndfile's
+    parse knows it. */
 struct InputContainer
 {
-    /** The first four bytes. */
+    /** The first four bytes, and the form type at bytes 8 to 11. */
     const char* id;
+    const char* form;
     /** Whether its numbers (sizes, counts) are big-endian: RIFX and AIFF. */
     bool bigEndian;
     /** Whether libsndfile's parse walks its LIST and INFO chunks (see SndfileListWalk): the WAV
@@ -35,10 +37,11 @@ struct InputContainer
     const char* name;
 };
 
-/** The container that a file's first bytes begin, or nothing for any other: WAV ("RIFF", and
-    "RIFX" with big-endian numbers), RF64, and AIFF or AIFF-C ("FORM"). libsndfile picks its parser
-    by a file's content among every container it knows (FLAC, Ogg, MP3, CAF, AU, ...), so this is
-    checked before it sees the file: no other container's parser or decoder ever reads an input. */
+/** The container that a file's first 12 bytes begin, or nothing for any other: WAV ("RIFF", and
+    "RIFX" with big-endian numbers) and RF64 with the form type "WAVE", AIFF and AIFF-C ("FORM" with
+    "AIFF" or "AIFC"). libsndfile picks its parser by a file's content among every container it
+    knows (FLAC, Ogg, MP3, CAF, AU, 8SVX, ...), so this is checked before it sees the file: no other
+    container's parser or decoder ever reads an input. */
 const InputContainer* findInputContainer (const std::array<char, 12>& firstBytes);
 
 /** How quillhost takes a sample encoding from libsndfile. */
