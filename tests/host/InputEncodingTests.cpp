@@ -113,14 +113,15 @@ namespace
         { "AifcALaw", Container::aifc, 0, "alaw", 16, 0, 1, nullptr },
         { "AifcMuLaw", Container::aifc, 0, "ulaw", 16, 0, 2, nullptr },
 
-        // Sizes that libsndfile does not read, and compressed encodings.
-        { "Wav33Bit", Container::wave, integerTag, "", 33, 0, 1, "unimplemented format" },
-        { "Wav64Bit", Container::wave, integerTag, "", 64, 0, 1, "unimplemented format" },
+        // Sizes that libsndfile does not read (its reason after quillhost's words changes between its
+        // versions), and compressed encodings.
+        { "Wav33Bit", Container::wave, integerTag, "", 33, 0, 1, "as a WAV or AIFF file" },
+        { "Wav64Bit", Container::wave, integerTag, "", 64, 0, 1, "as a WAV or AIFF file" },
         { "WavFloat16", Container::wave, floatTag, "", 16, 0, 1, "as a WAV or AIFF file" },
         { "WavMicrosoftAdpcm", Container::wave, msAdpcmTag, "", 4, 0, 1, "as a WAV or AIFF file" },
         { "WavImaAdpcm", Container::wave, imaAdpcmTag, "", 4, 0, 1, "as a WAV or AIFF file" },
-        { "Aiff33Bit", Container::aiff, 0, "", 33, 0, 1, "unimplemented format" },
-        { "Aiff64Bit", Container::aiff, 0, "", 64, 0, 1, "unimplemented format" },
+        { "Aiff33Bit", Container::aiff, 0, "", 33, 0, 1, "as a WAV or AIFF file" },
+        { "Aiff64Bit", Container::aiff, 0, "", 64, 0, 1, "as a WAV or AIFF file" },
         // 32-bit floats by their compression type in a header that gives 16 bits: the sound data
         // holds half the frames that the header counts.
         { "AifcFloat16", Container::aifc, 0, "fl32", 16, 0, 1, "is damaged: its header claims 300 sample frames" },

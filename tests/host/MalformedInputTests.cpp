@@ -111,7 +111,8 @@ namespace
         std::function<juce::MemoryBlock()> make;
         /** The frames of the test's samples that the render holds, when the file renders. */
         int renderedFrames;
-        /** What the one-line refusal says, when the file is refused. */
+        /** What the one-line refusal says, when the file is refused: quillhost's own words, never
+            libsndfile's reason after them, which changes between its versions. */
         const char* refusal;
     };
 
@@ -274,7 +275,7 @@ namespace
               return juce::MemoryBlock (bytes, sizeof (bytes));
           },
           0,
-          "No 'data' chunk marker" },
+          "as a WAV or AIFF file" },
         // Found by fuzzing: a format chunk whose rate field reads "LIST". A walk from there would
         // cover the real list behind it; only the lists that libsndfile walks are walked.
         { "WavWithAListIdInItsFormatChunkBeforeSuchAList", []
@@ -319,7 +320,7 @@ namespace
               return container ("RIFF", "WAVE", { plainFormat(), chunk ("cue ", cue.bytes, false, 4), dataChunk() });
           },
           0,
-          "No 'data' chunk marker" },
+          "as a WAV or AIFF file" },
         // Sound lists, as recorders and editors write them: text of odd length, cue point labels,
         // and a list of zeros (space kept for later).
         { "WavWithInfoLabelAndEmptyLists", []
