@@ -2,6 +2,7 @@
 
 #include "InputFile.h"
 #include "InputFormats.h"
+#include "ProcessorTimeLimit.h"
 
 #include <sndfile.h>
 
@@ -228,7 +229,7 @@ double AudioFileReader::getSampleRate() const noexcept { return source->sampleRa
 int AudioFileReader::getNumChannels() const noexcept { return source->channels; }
 juce::int64 AudioFileReader::getLengthInSamples() const noexcept { return source->length; }
 
-std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, juce::String& errorMessage)
+std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, juce::String& errorMessage, std::optional<double> processorSeconds)
 {
     const auto path = file.getFullPathName();
 
@@ -243,6 +244,11 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
         errorMessage = "no such input file: " + path;
         return nullptr;
     }
+
+    std::optional<ProcessorTimeLimit> timeLimit;
+
+    if (processorSeconds.has_value())
+        timeLimit.emplace (*processorSeconds, "quillhost: cannot read " + path + " in time: opening it took more than " + juce::String (*processorSeconds) + " s of processor time");
 
     const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
 

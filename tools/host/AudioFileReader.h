@@ -22,8 +22,14 @@ namespace qm::host
 class AudioFileReader
 {
 public:
-    /** Opens and checks a file; nothing with a one-line reason when it is refused. */
-    static std::unique_ptr<AudioFileReader> open (const juce::File& file, juce::String& errorMessage);
+    /** Opens and checks a file; nothing with a one-line reason when it is refused.
+
+        processorSeconds: how much processor time opening the file may take on the calling thread
+        (libsndfile's parse and the checks), or none for no limit. When it runs out, the process
+        ends as a quillhost command that failed: one line "quillhost: cannot read PATH in time: ..."
+        and exit code 1 (see ProcessorTimeLimit). A real header takes microseconds; a parse that
+        takes seconds is one that would never end. */
+    static std::unique_ptr<AudioFileReader> open (const juce::File& file, juce::String& errorMessage, std::optional<double> processorSeconds = std::nullopt);
 
     ~AudioFileReader();
 

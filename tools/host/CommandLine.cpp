@@ -10,6 +10,8 @@
 #include "StressRun.h"
 #include "TestSignal.h"
 
+#include <cstdlib>
+
 namespace qm::host
 {
 namespace
@@ -49,6 +51,26 @@ namespace
             throw CommandError { exitUsage, option + " needs a number, got \"" + text + "\"" };
 
         return trimmed.getDoubleValue();
+    }
+
+    /** The processor time that opening an input may take before quillhost gives up on it: a real
+        header takes microseconds, so two seconds are far beyond any. The environment variable
+        QUILLHOST_OPEN_CPU_SECONDS gives another (the tests lower it). */
+    double inputOpeningSeconds()
+    {
+        constexpr double defaultSeconds = 2.0;
+        const auto* variable = "QUILLHOST_OPEN_CPU_SECONDS";
+        const auto* text = std::getenv (variable);
+
+        if (text == nullptr)
+            return defaultSeconds;
+
+        const auto seconds = readNumber (variable, text);
+
+        if (! (seconds > 0.0))
+            throw CommandError { exitUsage, juce::String (variable) + " needs a number of seconds above 0, got \"" + text + "\"" };
+
+        return seconds;
     }
 
     Arguments parseArguments (const juce::StringArray& arguments, int first, const juce::StringArray& allowedOptions)
@@ -218,6 +240,7 @@ namespace
         if (arguments.sampleRate.has_value() && ! (rate >= minimumSampleRate && rate <= maximumSampleRate))
             throw CommandError { exitUsage, "sample rate " + juce::String (rate) + " Hz is outside " + juce::String (minimumSampleRate) + " to " + juce::String (maximumSampleRate) + " Hz" };
 
+        const auto openingSeconds = inputOpeningSeconds();
         expectWritableOutput (arguments.positional[2]);
 
         PluginModule module (fileFromArgument (arguments.positional[0]));
@@ -229,6 +252,7 @@ namespace
         options.sampleRate = rate;
         options.blockSize = arguments.blockSize.value_or (options.blockSize);
         options.settings = arguments.settings;
+        options.inputOpeningSeconds = openingSeconds;
 
         juce::String error;
         const auto report = renderFile (module, fileFromArgument (arguments.positional[1]), fileFromArgument (arguments.positional[2]), options, error);

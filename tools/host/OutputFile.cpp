@@ -134,7 +134,7 @@ namespace
 
         // The target is named only when its temporary file was there to remove: before the file is
         // created, or once it has been renamed, the target is not the one being written.
-        const auto removed = pendingOutput.registered.exchange (false) && ::unlink (pendingOutput.temporary) == 0;
+        const auto removed = discardOutputInProgress();
 
         writeToStandardError ("quillhost: stopped by ");
         writeToStandardError (describeSignal (signal));
@@ -631,6 +631,11 @@ bool checkOutputFile (const juce::File& target, juce::String& errorMessage)
 
     TemporaryFile probe;
     return probe.create (*destination, path, reason) || fail (reason);
+}
+
+bool discardOutputInProgress()
+{
+    return pendingOutput.registered.exchange (false) && ::unlink (pendingOutput.temporary) == 0;
 }
 
 void installOutputSignalHandlers()

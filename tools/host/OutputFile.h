@@ -55,4 +55,10 @@ bool checkOutputFile (const juce::File& target, juce::String& errorMessage);
 */
 void installOutputSignalHandlers();
 
+/** Removes the temporary file of the output being written, if there is one, with async-signal-safe
+    calls only: for code that ends the process without unwinding it, as the signal handlers do. True
+    when a file was removed. The writer then finds the file taken and waits for the process to end,
+    so call this only on the way out. */
+bool discardOutputInProgress();
+
 } // namespace qm::host

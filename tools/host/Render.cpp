@@ -27,7 +27,7 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
         return std::nullopt;
     }
 
-    auto reader = AudioFileReader::open (input, errorMessage);
+    auto reader = AudioFileReader::open (input, errorMessage, options.inputOpeningSeconds);
 
     if (reader == nullptr)
         return std::nullopt;

@@ -11,6 +11,9 @@ struct RenderOptions
     int blockSize = 512;
     /** "Name=value" settings applied before the plug-in is prepared. */
     juce::StringArray settings;
+    /** The processor time that opening the input may take before the process ends, or none for no
+        limit (see AudioFileReader::open). */
+    std::optional<double> inputOpeningSeconds;
 };
 
 /** Processes a WAV or AIFF file through a new instance and writes the result as a 32-bit float
