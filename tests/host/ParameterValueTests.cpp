@@ -69,6 +69,13 @@ namespace
         { "TextAboveRange", "Input=+30 dB", nullptr },
         { "TextInWrongUnit", "Crossover 1=200 %", nullptr },
         { "Word", "Input=loud", nullptr },
+        // A text that is not wholly a number and a unit: its start is no value of its own.
+        { "HexadecimalNumber", "Input=0x10", nullptr },
+        { "NumberAndAWord", "Input=3 loud", nullptr },
+        // Exponents, with and without the unit.
+        { "NumberWithAnExponent", "Crossover 2=1e3", "1.00 kHz" },
+        { "NumberWithAnExponentAndItsUnit", "Crossover 2=1e3 Hz", "1.00 kHz" },
+        { "NumberWithANegativeExponentAndItsUnit", "Input=-25e-1 dB", "-2.5 dB" },
         { "Empty", "Input=", nullptr },
         { "UnknownName", "Band 5 Width=50 %", nullptr },
     };
@@ -181,6 +188,7 @@ namespace
         { "MonoBelow", "Spread Mono Below", "87.6", "87.6 Hz" },
         { "SourceMonoBelow", "Source Mono Below", "45.5", "45.5 Hz" },
         { "SourceMonoBelowWhereItShowsOff", "Source Mono Below", "10", "10 Hz" },
+        { "FrequencyWithAnExponent", "Crossover 2", "1.2346e3", "1.2346e3 Hz" },
     };
 
     struct SameNumberWithOrWithoutUnit : public ::testing::TestWithParam<NumberWithUnit>

@@ -1,5 +1,6 @@
 #include "ParameterValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm::host
@@ -24,6 +25,10 @@ namespace
             .replace ("inf", juce::String::charToString (0x221e));
     }
 
+    /** Reads a text as a number (a sign, digits with at most one point, an exponent) and what
+        follows it. The one reader of numbers: a number alone and a number with its unit read alike,
+        and a text that is not wholly a number and a unit ("0x10", "3 loud") keeps the rest as its
+        unit, which no parameter shows. */
     ValueText readValueText (const juce::String& text)
     {
         const auto canonical = canonicalText (text);
@@ -54,8 +59,32 @@ namespace
             return result;
         }
 
+        // An exponent ("1e3", "1.5e-2") is part of the number when digits follow its sign.
+        int exponent = 0;
+
+        if (*p == 'e')
+        {
+            auto* q = p + 1;
+            const auto negative = *q == '-';
+
+            if (*q == '+' || *q == '-')
+                ++q;
+
+            if (*q >= '0' && *q <= '9')
+            {
+                // Capped far beyond the exponents of a double (308), which the value then overflows.
+                constexpr int largestExponent = 9999;
+
+                for (; *q >= '0' && *q <= '9'; ++q)
+                    exponent = std::min (exponent * 10 + (*q - '0'), largestExponent);
+
+                exponent = negative ? -exponent : exponent;
+                p = q;
+            }
+        }
+
         result.number = juce::String (start, static_cast<size_t> (p - start)).getDoubleValue();
-        result.tolerance = 0.5 * std::pow (10.0, -decimals);
+        result.tolerance = 0.5 * std::pow (10.0, exponent - decimals);
         result.unit = juce::String (p).removeCharacters (" ");
 
         // A unit prefixed with "k" is the same unit a thousand times over ("kHz" and "Hz").
@@ -152,21 +181,6 @@ namespace
         }
 
         return 1.0;
-    }
-
-    bool isPlainNumber (const juce::String& text)
-    {
-        const auto trimmed = text.trim();
-        const auto utf8 = trimmed.toStdString();
-
-        if (utf8.empty())
-            return false;
-
-        char* end = nullptr;
-        const auto value = std::strtod (utf8.c_str(), &end);
-        const auto firstChar = utf8.front();
-        const bool startsLikeNumber = (firstChar >= '0' && firstChar <= '9') || firstChar == '+' || firstChar == '-' || firstChar == '.';
-        return startsLikeNumber && end == utf8.c_str() + utf8.size() && std::isfinite (value);
     }
 
     /** True when the user's text reads as the parameter's display text. */
@@ -273,14 +287,12 @@ std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter
                                              const juce::String& text,
                                              juce::String& errorMessage)
 {
-    if (isPlainNumber (text))
-        return valueOfNumberInShownUnit (parameter, text.trim().getDoubleValue(), text, errorMessage);
-
     const auto wanted = readValueText (text);
 
-    // A number in a unit that the parameter shows is the number typed without it ("5.7 %" is "5.7",
-    // "1.2 kHz" is "1200"), at full precision: not the nearest value that the text shows.
-    if (wanted.hasNumber && showsNumbersIn (parameter, wanted.unit))
+    // A number alone is read in the unit that the parameter shows; a number in that unit is the
+    // number typed without it ("5.7 %" is "5.7", "1.2 kHz" is "1200"), at full precision: not the
+    // nearest value that the text shows.
+    if (wanted.hasNumber && (wanted.unit.isEmpty() || showsNumbersIn (parameter, wanted.unit)))
         return valueOfNumberInShownUnit (parameter, wanted.number, text, errorMessage);
 
     if (wanted.unit.isNotEmpty())
