@@ -48,6 +48,10 @@ namespace
                                  "LD_PRELOAD=" QUILLMONT_OPEN_SHIM,
                                  "QUILLMONT_TEST_OPEN=" + behaviour,
                                  "QUILLHOST_OPEN_CPU_SECONDS=" + limit,
+                                 // A child that hangs keeps runProcess reading its output:
+                                 // a hang ends after a minute, as a failure.
+                                 "timeout",
+                                 "60",
                                  QUILLHOST_EXECUTABLE,
                                  "render",
                                  bundlePath,
