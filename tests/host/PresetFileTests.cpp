@@ -352,6 +352,35 @@ namespace
     INSTANTIATE_TEST_SUITE_P (StateLoad, StateFileThatIsNoRegularFile, ::testing::ValuesIn (notRegularFiles), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
 
+    // A named pipe put in the place of a sound state file after it was checked, as the file is
+    // opened: the check and the read see one file, so the pipe is named, where a read of it would
+    // wait for ever for a writer.
+    TEST (StateFileSwappedForAPipe, IsNamedForWhatIsRead)
+    {
+        ScratchFolder scratch;
+        const auto state = scratch.file ("state.vstpreset");
+        const auto pipe = scratch.file ("pipe");
+        ASSERT_EQ (runQuillhost ({ "state", "save", bundlePath, state.getFullPathName() }, Stream::standardError).exitCode, 0);
+        ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+        const auto result = runProcess ({ "env",
+                                          "LD_PRELOAD=" QUILLMONT_SWAP_SHIM,
+                                          "QUILLMONT_TEST_SWAP_PATH=" + state.getFullPathName(),
+                                          "QUILLMONT_TEST_SWAP_WITH=" + pipe.getFullPathName(),
+                                          // A child that hangs keeps runProcess reading its output:
+                                          // a hang ends after a minute, as a failure.
+                                          "timeout",
+                                          "60",
+                                          QUILLHOST_EXECUTABLE,
+                                          "state",
+                                          "load",
+                                          bundlePath,
+                                          state.getFullPathName() },
+                                        Stream::standardError);
+
+        expectOneLineError (result, "cannot read " + state.getFullPathName() + " as a state file: it is a named pipe, not a regular file");
+    }
+
     //==============================================================================
     /** One random change of a preset file: bytes, a field of the header or the list set to a value
         near a bound, a chunk ID, or the length. */

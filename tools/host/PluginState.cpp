@@ -1,9 +1,13 @@
 #include "PluginState.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::host
 {
@@ -154,65 +158,80 @@ bool setPresetFileData (juce::AudioPluginInstance& instance, const juce::MemoryB
 std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file, juce::String& errorMessage)
 {
     const auto path = file.getFullPathName();
-
-    if (file.isDirectory())
+    const auto fail = [&errorMessage] (const juce::String& message)
     {
-        errorMessage = path + " is a folder, not a state file";
-        return std::nullopt;
-    }
+        errorMessage = message;
+        return std::optional<juce::MemoryBlock>();
+    };
 
-    if (! file.existsAsFile())
+    // One descriptor for the check and the read, so that a file put in the path's place between them
+    // is never read. Non-blocking: opening a named pipe would wait for a writer.
+    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return fail (errno == ENOENT ? "no such state file: " + path : "cannot open " + path + ": " + juce::String (std::strerror (errno)));
+
+    struct ClosedOnReturn
     {
-        errorMessage = "no such state file: " + path;
-        return std::nullopt;
-    }
+        int descriptor;
+        ~ClosedOnReturn() { ::close (descriptor); }
+    } const closer { descriptor };
 
-    // A device or a pipe has no size to check: /dev/zero would be read up to the limit, and a pipe
-    // would keep the command waiting for a writer.
     struct stat info
     {
     };
 
-    if (::stat (path.toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))
+    if (::fstat (descriptor, &info) != 0)
+        return fail ("cannot read " + path + ": " + juce::String (std::strerror (errno)));
+
+    if (S_ISDIR (info.st_mode))
+        return fail (path + " is a folder, not a state file");
+
+    // A device or a pipe has no size to check: /dev/zero would be read up to the limit, and a pipe
+    // would keep the command waiting for a writer.
+    if (! S_ISREG (info.st_mode))
     {
         const auto kind = S_ISCHR (info.st_mode)    ? "a character device"
                           : S_ISBLK (info.st_mode)  ? "a block device"
                           : S_ISFIFO (info.st_mode) ? "a named pipe"
                           : S_ISSOCK (info.st_mode) ? "a socket"
                                                     : "no file";
-        errorMessage = "cannot read " + path + " as a state file: it is " + kind + ", not a regular file";
-        return std::nullopt;
+        return fail ("cannot read " + path + " as a state file: it is " + kind + ", not a regular file");
     }
 
     const auto tooLarge = [&] (juce::int64 size)
-    {
-        errorMessage = path + " holds " + juce::String (size) + " bytes, more than any state file (the host reads up to " + juce::String (maximumPresetFileBytes) + " bytes)";
-        return std::nullopt;
-    };
+    { return fail (path + " holds " + juce::String (size) + " bytes, more than any state file (the host reads up to " + juce::String (maximumPresetFileBytes) + " bytes)"); };
 
-    if (file.getSize() > maximumPresetFileBytes)
-        return tooLarge (file.getSize());
-
-    juce::FileInputStream stream (file);
-
-    if (stream.failedToOpen())
-    {
-        errorMessage = "cannot open " + path + ": " + stream.getStatus().getErrorMessage();
-        return std::nullopt;
-    }
+    if (info.st_size > maximumPresetFileBytes)
+        return tooLarge (info.st_size);
 
     // A file that grew since its size was read is still read no further than the limit.
-    juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, maximumPresetFileBytes + 1);
+    std::vector<char> bytes (static_cast<size_t> (maximumPresetFileBytes) + 1);
+    size_t filled = 0;
 
-    if (static_cast<juce::int64> (data.getSize()) > maximumPresetFileBytes)
-        return tooLarge (stream.getTotalLength());
+    while (filled < bytes.size())
+    {
+        const auto got = ::read (descriptor, bytes.data() + filled, bytes.size() - filled);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return fail ("cannot read " + path + ": " + juce::String (std::strerror (errno)));
+
+        if (got == 0)
+            break;
+
+        filled += static_cast<size_t> (got);
+    }
+
+    if (filled > static_cast<size_t> (maximumPresetFileBytes))
+        return tooLarge (::fstat (descriptor, &info) == 0 ? static_cast<juce::int64> (info.st_size) : static_cast<juce::int64> (filled));
+
+    const juce::MemoryBlock data (bytes.data(), filled);
 
     if (const auto check = checkPresetFile (data); check.failed())
-    {
-        errorMessage = path + " is not a well-formed VST3 preset: " + check.getErrorMessage();
-        return std::nullopt;
-    }
+        return fail (path + " is not a well-formed VST3 preset: " + check.getErrorMessage());
 
     return data;
 }

@@ -1,0 +1,61 @@
+// Swaps two files at the moment a program first opens one of them: preloaded into quillhost by the
+// state file tests (PresetFileTests), it puts another file in the place of the one that quillhost
+// checked before it reads it. QUILLMONT_TEST_SWAP_PATH names the file, QUILLMONT_TEST_SWAP_WITH the
+// other; the first open(2) of the path exchanges them (renameat2 with RENAME_EXCHANGE), then opens.
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+
+namespace
+{
+std::atomic<bool> swapped { false };
+
+void swapOnFirstOpen (const char* path)
+{
+    const char* target = std::getenv ("QUILLMONT_TEST_SWAP_PATH");
+    const char* other = std::getenv ("QUILLMONT_TEST_SWAP_WITH");
+
+    if (target != nullptr && other != nullptr && std::strcmp (path, target) == 0 && ! swapped.exchange (true))
+        ::renameat2 (AT_FDCWD, target, AT_FDCWD, other, RENAME_EXCHANGE);
+}
+
+/** The mode argument, which open takes only when it may create a file. */
+mode_t modeOf (int flags, va_list arguments)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t> (va_arg (arguments, int)) : 0;
+}
+
+int openNext (const char* name, const char* path, int flags, mode_t mode)
+{
+    using Open = int (*) (const char*, int, ...);
+    const auto next = reinterpret_cast<Open> (dlsym (RTLD_NEXT, name));
+    return next (path, flags, mode);
+}
+} // namespace
+
+extern "C" int open (const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto mode = modeOf (flags, arguments);
+    va_end (arguments);
+
+    swapOnFirstOpen (path);
+    return openNext ("open", path, flags, mode);
+}
+
+extern "C" int open64 (const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto mode = modeOf (flags, arguments);
+    va_end (arguments);
+
+    swapOnFirstOpen (path);
+    return openNext ("open64", path, flags, mode);
+}
