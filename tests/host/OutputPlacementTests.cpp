@@ -287,6 +287,28 @@ namespace
     INSTANTIATE_TEST_SUITE_P (CommandLineOutput, DanglingLink, ::testing::ValuesIn (danglingLinkCases), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
 
+    // "home/up/../z.wav" with the link "up" leading to "../b": the kernel takes ".." in the folder
+    // that the link leads to, so z.wav belongs beside b, as every other program writes it, not in
+    // home, where taking ".." away as text before the links are followed would put it.
+    TEST (CommandLineOutput, DotDotAfterALinkLeavesTheFolderTheLinkLeadsTo)
+    {
+        ScratchFolder scratch;
+        ASSERT_TRUE (scratch.file ("home").createDirectory());
+        ASSERT_TRUE (scratch.file ("b").createDirectory());
+        ASSERT_EQ (::symlink ("../b", scratch.file ("home/up").getFullPathName().toRawUTF8()), 0);
+        const auto through = scratch.folder.getFullPathName() + "/home/up/../";
+
+        ASSERT_EQ (runQuillhost ({ "tone", through + "z.wav", "--seconds", "0.1" }, Stream::standardError).exitCode, 0);
+        ASSERT_EQ (runQuillhost ({ "state", "save", bundlePath, through + "z.vstpreset" }, Stream::standardError).exitCode, 0);
+
+        EXPECT_EQ (namesIn (scratch.folder), "b, home, z.vstpreset, z.wav");
+        EXPECT_EQ (namesIn (scratch.file ("home")), "up");
+
+        // And a file read through the same path is the one written there.
+        const auto result = runQuillhost ({ "state", "load", bundlePath, through + "z.vstpreset" }, Stream::standardError);
+        EXPECT_EQ (result.exitCode, 0) << result.text;
+    }
+
     //==============================================================================
     /** A link made in the shared folder: its name there, whether another user owns it, and where it
         leads, as a path inside the test's folder. */

@@ -134,9 +134,17 @@ namespace
             throw CommandError { exitUsage, "usage: quillhost " + usage };
     }
 
+    /** A path from the command line, as the kernel resolves it: relative to the working folder, with
+        every ".." kept for the walk that follows the links (see writeOutputFile), or for the kernel,
+        so that "a/link/../b" leaves the folder that the link leads to. The framework's files take
+        ".." away as text, before any link is followed. */
     juce::File fileFromArgument (const juce::String& path)
     {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        if (path.startsWithChar ('/'))
+            return juce::File::createFileWithoutCheckingPath (path);
+
+        const auto folder = juce::File::getCurrentWorkingDirectory().getFullPathName();
+        return juce::File::createFileWithoutCheckingPath (folder.endsWithChar ('/') ? folder + path : folder + "/" + path);
     }
 
     /** An output name whose extension promises another format than the one written is a wrong
