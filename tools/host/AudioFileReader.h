@@ -16,8 +16,10 @@ namespace qm::host
     each with a one-line reason: a folder; a file that is no WAV or AIFF file, or one that
     libsndfile cannot read; a compressed encoding (ADPCM, GSM 6.10, ...); a file with more than two
     channels or without audio; a file whose header claims more audio than the file holds (also
-    noticed while reading, should the file shrink meanwhile); and a LIST or INFO chunk with an entry
-    that libsndfile's count of the chunk's bytes cannot hold, on which its parse would not end.
+    noticed while reading, should the file shrink meanwhile), which quillhost learns from
+    libsndfile's chunk API, never from its log; and a LIST or INFO chunk with an entry that
+    libsndfile's count of the chunk's bytes cannot hold, on which its parse would not end (see
+    findEndlessListWalk). Metadata of any amount around the audio is read past.
 */
 class AudioFileReader
 {
