@@ -24,16 +24,15 @@ void swapOnFirstOpen (const char* path)
         ::renameat2 (AT_FDCWD, target, AT_FDCWD, other, RENAME_EXCHANGE);
 }
 
-/** The mode argument, which open takes only when it may create a file. */
-mode_t modeOf (int flags, va_list arguments)
+/** Swaps the files if asked, then opens the path with the next library's open. The mode argument
+    is there only when open may create a file. */
+int openSwapping (const char* path, int flags, va_list arguments)
 {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t> (va_arg (arguments, int)) : 0;
-}
+    const auto mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t> (va_arg (arguments, int)) : 0;
+    swapOnFirstOpen (path);
 
-int openNext (const char* name, const char* path, int flags, mode_t mode)
-{
     using Open = int (*) (const char*, int, ...);
-    const auto next = reinterpret_cast<Open> (dlsym (RTLD_NEXT, name));
+    const auto next = reinterpret_cast<Open> (dlsym (RTLD_NEXT, "open"));
     return next (path, flags, mode);
 }
 } // namespace
@@ -42,20 +41,10 @@ extern "C" int open (const char* path, int flags, ...)
 {
     va_list arguments;
     va_start (arguments, flags);
-    const auto mode = modeOf (flags, arguments);
+    const auto descriptor = openSwapping (path, flags, arguments);
     va_end (arguments);
-
-    swapOnFirstOpen (path);
-    return openNext ("open", path, flags, mode);
+    return descriptor;
 }
 
-extern "C" int open64 (const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start (arguments, flags);
-    const auto mode = modeOf (flags, arguments);
-    va_end (arguments);
-
-    swapOnFirstOpen (path);
-    return openNext ("open64", path, flags, mode);
-}
+// The same function under the name of its 64-bit twin, which some callers use.
+extern "C" int open64 (const char* path, int flags, ...) __attribute__ ((alias ("open")));
