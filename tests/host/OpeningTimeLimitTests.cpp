@@ -44,14 +44,14 @@ namespace
 
         ProcessOutput render (const juce::String& behaviour, const juce::String& limit, Stream stream) const
         {
-            return runProcess ({ "env",
+            // A child that hangs keeps runProcess reading its output: a hang ends after a minute, as a
+            // failure. Only quillhost is given the preloaded library.
+            return runProcess ({ "timeout",
+                                 "60",
+                                 "env",
                                  "LD_PRELOAD=" QUILLMONT_OPEN_SHIM,
                                  "QUILLMONT_TEST_OPEN=" + behaviour,
                                  "QUILLHOST_OPEN_CPU_SECONDS=" + limit,
-                                 // A child that hangs keeps runProcess reading its output:
-                                 // a hang ends after a minute, as a failure.
-                                 "timeout",
-                                 "60",
                                  QUILLHOST_EXECUTABLE,
                                  "render",
                                  bundlePath,

@@ -363,14 +363,14 @@ namespace
         ASSERT_EQ (runQuillhost ({ "state", "save", bundlePath, state.getFullPathName() }, Stream::standardError).exitCode, 0);
         ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
-        const auto result = runProcess ({ "env",
+        // A child that hangs keeps runProcess reading its output: a hang ends after a minute, as a
+        // failure. Only quillhost is given the preloaded library.
+        const auto result = runProcess ({ "timeout",
+                                          "60",
+                                          "env",
                                           "LD_PRELOAD=" QUILLMONT_SWAP_SHIM,
                                           "QUILLMONT_TEST_SWAP_PATH=" + state.getFullPathName(),
                                           "QUILLMONT_TEST_SWAP_WITH=" + pipe.getFullPathName(),
-                                          // A child that hangs keeps runProcess reading its output:
-                                          // a hang ends after a minute, as a failure.
-                                          "timeout",
-                                          "60",
                                           QUILLHOST_EXECUTABLE,
                                           "state",
                                           "load",
