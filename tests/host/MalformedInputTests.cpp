@@ -333,6 +333,23 @@ namespace
           frames,
           nullptr },
 
+        // Empty chunks where the claim lies: libsndfile reads past them, and its chunk API divides
+        // by zero when asked for an empty chunk's bytes (found by fuzzing).
+        { "Rf64WhoseDs64ChunkIsEmpty", []
+          {
+              ByteWriter fields;
+              fields.littleEndian (0x10000, 8); // the RIFF size, read past the chunk's end
+              fields.littleEndian (frames * bytesPerFrame, 8); // the data size
+              fields.littleEndian (frames, 8);
+              fields.littleEndian (0, 4); // no table
+              return container ("RF64", "WAVE", { chunk ("ds64", {}, false), fields.bytes, plainFormat(), chunk ("data", sampleBytes (false), false, 0xffffffff) }, 0xffffffff);
+          },
+          0,
+          "is damaged: its ds64 chunk is missing or too short" },
+        { "AiffWithAnEmptySecondCommonChunk", []
+          { return container ("FORM", "AIFF", { common(), chunk ("COMM", {}, true), commonBody (channels, frames, 16, rate), soundData (0) }); },
+          0,
+          "is damaged: its COMM chunk is missing or too short" },
         // The data chunk claims twice the samples that the file holds, and a comment before it so long
         // that libsndfile's 2 KB log of the parse ends before it notes the shortfall.
         { "WavWhoseDataChunkClaimsTwiceItsBytesBehindALongComment", []

@@ -66,9 +66,10 @@ namespace
             StoredChunk<bodyBytes> chunk;
             chunk.size = info.datalen;
 
-            if constexpr (bodyBytes > 0)
+            // libsndfile reads as much of the body as both the buffer and the chunk's size hold, and
+            // divides by that count: it is never asked for nothing (an empty chunk).
+            if (bodyBytes > 0 && chunk.size > 0)
             {
-                // libsndfile reads as much of the body as both the buffer and the chunk's size hold.
                 info.datalen = static_cast<unsigned> (bodyBytes);
                 info.data = chunk.body.data();
 
