@@ -4,9 +4,12 @@
 // An open that waits without using the processor comes no nearer the limit.
 #include "HostTestSupport.h"
 #include "host/FloatWavWriter.h"
+#include "host/ProcessorTimeLimit.h"
 #include "host/TestSignal.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qm::host::test
 {
@@ -93,6 +96,23 @@ namespace
         EXPECT_EQ (result.exitCode, 2) << result.text;
         EXPECT_TRUE (result.text.startsWith ("quillhost: QUILLHOST_OPEN_CPU_SECONDS needs a number")) << result.text;
         EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+    }
+
+    // The watcher starts and stops with each open, on its own thread: many limits in a row, each
+    // outlived by its work, end their watchers without ending the process (and, in the
+    // ThreadSanitizer build, without a race).
+    TEST (ThreadedProcessorTimeLimit, EndsItsWatcherWithTheWork)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            const ProcessorTimeLimit limit (60.0, "quillhost: the limit ran out in a test that never reaches it");
+            volatile double work = 0.0;
+
+            for (int step = 0; step < i * 100; ++step)
+                work = work + std::sqrt (static_cast<double> (step));
+        }
+
+        SUCCEED();
     }
 } // namespace
 } // namespace qm::host::test
