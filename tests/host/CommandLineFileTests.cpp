@@ -207,6 +207,21 @@ namespace
         }
     }
 
+    // A named pipe that no program writes: opening it to read would wait for a writer for ever.
+    TEST (CommandLineInput, ANamedPipeIsRefusedWithoutWaitingForAWriter)
+    {
+        ScratchFolder scratch;
+        const auto input = scratch.file ("in.wav");
+        ASSERT_EQ (::mkfifo (input.getFullPathName().toRawUTF8(), 0600), 0);
+
+        // A child that hangs keeps runProcess reading its output: a hang ends after a minute, as a
+        // failure.
+        const auto result = runProcess ({ "timeout", "60", QUILLHOST_EXECUTABLE, "render", bundlePath, input.getFullPathName(), scratch.file ("out.wav").getFullPathName() }, Stream::standardError);
+
+        expectOneLineError (result, "cannot read " + input.getFullPathName() + " as a WAV or AIFF file");
+        EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+    }
+
     //==============================================================================
     /** The commands that write a file, given the fixture's input and the target's path. */
     struct WritingCommand

@@ -251,7 +251,9 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
     if (processorSeconds.has_value())
         timeLimit.emplace (*processorSeconds, "quillhost: cannot read " + path + " in time: opening it took more than " + juce::String (*processorSeconds) + " s of processor time");
 
-    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a named pipe would wait for a writer (a pipe cannot be read at an offset,
+    // and is refused below). Reads of a file are not affected.
+    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
     if (descriptor < 0)
     {
