@@ -437,8 +437,9 @@ std::optional<juce::Image> EditorView::grabViewWindow() const
 
     const auto child = findTopChildWindow (reinterpret_cast<unsigned long> (peer->getNativeHandle()));
 
-    // The X server has no pixels for a part of a window off the display.
-    if (! child.has_value() || child->bounds.isEmpty()
+    // The X server has no pixels for a part of a window off the display, or beyond the host's
+    // window, which clips it.
+    if (! child.has_value() || child->bounds.isEmpty() || ! parts->window.getLocalBounds().contains (child->bounds)
         || ! display->totalArea.contains (child->bounds + parts->window.getScreenPosition()))
         return {};
 

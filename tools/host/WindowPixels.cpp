@@ -10,6 +10,16 @@
 
 namespace qm::host
 {
+namespace
+{
+    /** Xlib's default handler ends the process on any error; a request for the pixels of an area
+        that is not wholly visible fails with BadMatch, and gives no image instead. */
+    int ignoreXError (::Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+} // namespace
+
 std::optional<juce::Image> grabWindowArea (unsigned long window, juce::Rectangle<int> area, juce::String& errorMessage)
 {
     auto* display = XOpenDisplay (nullptr);
@@ -21,7 +31,9 @@ std::optional<juce::Image> grabWindowArea (unsigned long window, juce::Rectangle
     }
 
     XSync (display, False);
+    const auto previousHandler = XSetErrorHandler (ignoreXError);
     auto* ximage = XGetImage (display, static_cast<::Window> (window), area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()), static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
+    XSetErrorHandler (previousHandler);
 
     if (ximage == nullptr)
     {
