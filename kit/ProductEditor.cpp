@@ -2,6 +2,7 @@
 
 #include "EditHistory.h"
 #include "LevelViewPreferences.h"
+#include "OwnDisplayErrors.h"
 #include "Palette.h"
 
 #include <array>
@@ -47,6 +48,7 @@ ProductEditor::ProductEditor (juce::AudioProcessor& processorToEdit, ProductHost
         setLookAndFeel (&ownLookAndFeel);
 
     setWantsKeyboardFocus (true);
+    kelo::host::keepOwnDisplayErrors();
 }
 
 ProductEditor::~ProductEditor()

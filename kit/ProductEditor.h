@@ -29,7 +29,9 @@ namespace mw::ui
     the remembered width clamped, and returns to it in full when the limits allow it again.
     It owns the options menu, the about panel and the tooltip window (present exactly while the
     user's preference asks for tooltips), turns Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y into undo and redo,
-    and every 33 ms asks the product to refresh its displays from the processor.
+    and every 33 ms asks the product to refresh its displays from the processor. The first editor
+    of a process keeps the X errors of the framework's own connection away from the host's handler
+    (kelo::host::keepOwnDisplayErrors).
 
     The product fills four hooks: `refreshFromProcessor`, `addProductMenuItems`,
     `handleProductMenuItem` and `getProductInfo`. Message thread only.

@@ -29,11 +29,16 @@ int main (int argc, char** argv)
     const auto privateHome = makePrivateHome();
     int result = 0;
 
+#if QUILLMONT_TESTS_START_THE_FRAMEWORK
+    // These tests start and shut down the framework themselves, as a host loads and unloads a plug-in.
+    result = RUN_ALL_TESTS();
+#else
     {
         // The message manager exists for the whole run, as it does in a host.
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         result = RUN_ALL_TESTS();
     }
+#endif
 
     privateHome.deleteRecursively();
     return result;

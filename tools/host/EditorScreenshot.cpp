@@ -1,7 +1,9 @@
 #include "EditorScreenshot.h"
 
+#include "DawErrorHandler.h"
 #include "OutputFile.h"
 #include "ParameterValues.h"
+#include "ViewFocus.h"
 #include "WindowPixels.h"
 
 #include <X11/Xlib.h>
@@ -20,6 +22,8 @@ namespace
 {
     /** Time for the window to map and the editor to paint, and for a few 33 ms editor refreshes. */
     constexpr int settleMs = 400;
+    /** Time for the plug-in to hear that its window lost the keyboard focus, before the window goes. */
+    constexpr int focusOutMs = 100;
 
     /** Processes a stereo sine through the instance in real time on its own thread, as a DAW's
         audio thread does, until stopped. */
@@ -101,26 +105,6 @@ namespace
         return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
     }
 
-    /** X errors are reported asynchronously and are not fatal to a window: a missing window-manager
-        property on a bare X server is one. Xlib's default handler would end the process, so the
-        host ignores them while the editor is open, as the framework itself does. */
-    int ignoreXError (::Display*, XErrorEvent*)
-    {
-        return 0;
-    }
-
-    struct ScopedXErrorHandler
-    {
-        ScopedXErrorHandler() :
-            previous (XSetErrorHandler (ignoreXError))
-        {
-        }
-
-        ~ScopedXErrorHandler() { XSetErrorHandler (previous); }
-
-        XErrorHandler previous;
-    };
-
     void runMessageLoop (int ms)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
@@ -139,7 +123,7 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
     }
 
     // Declared before the instance, so it outlives the editor and the instance.
-    const ScopedXErrorHandler errorHandler;
+    const ScopedDawErrorHandler errorHandler;
     auto instance = module.createInstance (options.sampleRate, options.blockSize, errorMessage);
 
     if (instance == nullptr)
@@ -179,8 +163,12 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
         window.setContentNonOwned (editor.get(), true);
         window.setTopLeftPosition (40, 40);
         window.setVisible (true);
-        window.toFront (false);
+        // As a DAW shows a plug-in window: the window takes the keyboard focus and, once the view's
+        // window is embedded, hands it to the view.
+        window.toFront (true);
         runMessageLoop (settleMs);
+        editor->grabKeyboardFocus();
+        tellViewAboutFocus (*editor, true);
 
         if (options.width > 0)
         {
@@ -216,6 +204,11 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
         shot = grabWindowArea (reinterpret_cast<unsigned long> (peer->getNativeHandle()), (area.toFloat() * scale).toNearestInt(), errorMessage);
 
         tone.reset();
+
+        // As a DAW closes a plug-in window: the focus leaves the view first.
+        juce::Component::unfocusAllComponents();
+        tellViewAboutFocus (*editor, false);
+        runMessageLoop (focusOutMs);
         window.clearContentComponent();
     }
 
