@@ -29,13 +29,28 @@ using GetInputFocus = int (*) (Display*, Window*, int*);
 
 Dlsym realDlsym()
 {
-    // glibc 2.34 moved dlsym into libc under a new version; older ones have only the first.
-    static const auto real = []
+    // glibc 2.34 moved dlsym into libc under a new version; older ones have only the first. Both
+    // calls give the same answer, so a second thread that finds it empty only asks again.
+    static Dlsym real = nullptr;
+
+    if (real == nullptr)
     {
         auto* symbol = dlvsym (RTLD_NEXT, "dlsym", "GLIBC_2.34");
-        return reinterpret_cast<Dlsym> (symbol != nullptr ? symbol : dlvsym (RTLD_NEXT, "dlsym", "GLIBC_2.2.5"));
-    }();
+        real = reinterpret_cast<Dlsym> (symbol != nullptr ? symbol : dlvsym (RTLD_NEXT, "dlsym", "GLIBC_2.2.5"));
+    }
+
     return real;
+}
+
+/** strcmp without the C library: a sanitizer's runtime asks dlsym for its functions before its own
+    stand-in for strcmp works. */
+bool sameText (const char* a, const char* b)
+{
+    for (; *a != 0 && *a == *b; ++a, ++b)
+    {
+    }
+
+    return *a == *b;
 }
 
 bool hasMode (const char* mode)
@@ -128,7 +143,7 @@ extern "C" void* dlsym (void* handle, const char* name)
 {
     auto* symbol = realDlsym() (handle, name);
 
-    if (symbol != nullptr && std::strcmp (name, "XGetInputFocus") == 0
+    if (symbol != nullptr && sameText (name, "XGetInputFocus")
         && calledFromThePlugIn (__builtin_return_address (0)))
     {
         realGetInputFocus = reinterpret_cast<GetInputFocus> (symbol);
