@@ -68,6 +68,7 @@ namespace
             FocusCase { "AWindowGoneBeforeThePlugInsNextRequest", "gone", 0, "Saved:" },
             // A connection that is neither quillhost's nor the plug-in framework's: the host sees it.
             FocusCase { "AnErrorOnAnotherConnection", "foreign", 1, "an X error on a connection that is not quillhost's reached the host: BadWindow" }),
-        [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+        [] (const auto& caseInfo)
+        { return std::string (caseInfo.param.name); });
 } // namespace
 } // namespace qm::host::test
