@@ -377,6 +377,14 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
 {
     const auto path = file.getFullPathName();
 
+    // Asked first: the framework's folder test holds for a socket too, whose type shares a bit with
+    // a folder's.
+    if (struct stat status {}; ::stat (path.toRawUTF8(), &status) == 0 && S_ISSOCK (status.st_mode))
+    {
+        errorMessage = path + " is a socket, not an audio file";
+        return nullptr;
+    }
+
     if (file.isDirectory())
     {
         errorMessage = path + " is a folder, not an audio file";

@@ -13,8 +13,8 @@ namespace qm::host
     libsndfile parses and decodes the file: WAV (also extensible, big-endian and RF64) and AIFF or
     AIFF-C, in every encoding whose samples it reads exactly: integers of 8 to 32 bits (12 and 20-bit
     ones in the 16 and 24 bits that hold them), 32 and 64-bit floats, A-law and mu-law. Refused,
-    each with a one-line reason: a folder; a file that is no WAV or AIFF file, or one that
-    libsndfile cannot read; a compressed encoding (ADPCM, GSM 6.10, ...); a file with more than two
+    each with a one-line reason: a folder or a socket; a file that is no WAV or AIFF file, or one
+    that libsndfile cannot read; a compressed encoding (ADPCM, GSM 6.10, ...); a file with more than two
     channels or without audio; a file whose header claims more audio than the file holds (also
     noticed while reading, should the file shrink meanwhile), which quillhost learns from
     libsndfile's chunk API, never from its log; and a LIST or INFO chunk with an entry that
