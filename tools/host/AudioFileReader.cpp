@@ -373,7 +373,7 @@ double AudioFileReader::getSampleRate() const noexcept { return source->sampleRa
 int AudioFileReader::getNumChannels() const noexcept { return source->channels; }
 juce::int64 AudioFileReader::getLengthInSamples() const noexcept { return source->length; }
 
-std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, juce::String& errorMessage, std::optional<double> processorSeconds)
+std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, juce::String& errorMessage, std::optional<double> processorSeconds, ProcessorTimeLimit::Discard discardWhenSpent)
 {
     const auto path = file.getFullPathName();
 
@@ -400,7 +400,15 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
     std::optional<ProcessorTimeLimit> timeLimit;
 
     if (processorSeconds.has_value())
-        timeLimit.emplace (*processorSeconds, "quillhost: cannot read " + path + " in time: opening it took more than " + juce::String (*processorSeconds) + " s of processor time");
+    {
+        timeLimit.emplace (*processorSeconds, "quillhost: cannot read " + path + " in time: opening it took more than " + juce::String (*processorSeconds) + " s of processor time", discardWhenSpent);
+
+        if (timeLimit->getStartFailure().isNotEmpty())
+        {
+            errorMessage = "cannot read " + path + ": the thread that limits the time its opening may take cannot start (" + timeLimit->getStartFailure() + ")";
+            return nullptr;
+        }
+    }
 
     // Non-blocking: opening a named pipe would wait for a writer (a pipe cannot be read at an offset,
     // and is refused below). Reads of a file are not affected.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessorTimeLimit.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
@@ -29,9 +31,14 @@ public:
         processorSeconds: how much processor time opening the file may take on the calling thread
         (libsndfile's parse and the checks), or none for no limit. When it runs out, the process
         ends as a quillhost command that failed: one line "quillhost: cannot read PATH in time: ..."
-        and exit code 1 (see ProcessorTimeLimit). A real header takes microseconds; a parse that
-        takes seconds is one that would never end. */
-    static std::unique_ptr<AudioFileReader> open (const juce::File& file, juce::String& errorMessage, std::optional<double> processorSeconds = std::nullopt);
+        and exit code 1, after discardWhenSpent has removed what the caller has half-made (see
+        ProcessorTimeLimit). A real header takes microseconds; a parse that takes seconds is one
+        that would never end. A limit that cannot be kept (its watcher thread cannot start) refuses
+        the file. */
+    static std::unique_ptr<AudioFileReader> open (const juce::File& file,
+                                                  juce::String& errorMessage,
+                                                  std::optional<double> processorSeconds = std::nullopt,
+                                                  ProcessorTimeLimit::Discard discardWhenSpent = nullptr);
 
     ~AudioFileReader();
 
