@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace qm::host::test
@@ -219,6 +223,27 @@ namespace
         const auto result = runProcess ({ "timeout", "60", QUILLHOST_EXECUTABLE, "render", bundlePath, input.getFullPathName(), scratch.file ("out.wav").getFullPathName() }, Stream::standardError);
 
         expectOneLineError (result, "cannot read " + input.getFullPathName() + " as a WAV or AIFF file");
+        EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+    }
+
+    // The framework's folder test holds for a socket too.
+    TEST (CommandLineInput, ASocketIsNamedAsOne)
+    {
+        ScratchFolder scratch;
+        const auto input = scratch.file ("in.wav");
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT (static_cast<size_t> (input.getFullPathName().getNumBytesAsUTF8()), sizeof (address.sun_path));
+        std::strncpy (address.sun_path, input.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+
+        const auto socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE (socket, 0);
+        ASSERT_EQ (::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+
+        const auto result = runQuillhost ({ "render", bundlePath, input.getFullPathName(), scratch.file ("out.wav").getFullPathName() }, Stream::standardError);
+        ::close (socket);
+
+        expectOneLineError (result, input.getFullPathName() + " is a socket, not an audio file");
         EXPECT_EQ (namesIn (scratch.folder), "in.wav");
     }
 

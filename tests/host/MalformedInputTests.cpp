@@ -76,20 +76,29 @@ namespace
         return w.bytes;
     }
 
+    /** A "ds64" chunk: the RIFF size, the data size, the frame count that the data size makes, and
+        no table of other sizes. */
+    juce::MemoryBlock ds64Chunk (juce::uint64 riffSize, juce::uint64 dataSize)
+    {
+        ByteWriter ds64;
+        ds64.littleEndian (riffSize, 8);
+        ds64.littleEndian (dataSize, 8);
+        ds64.littleEndian (dataSize / bytesPerFrame, 8);
+        ds64.littleEndian (0, 4);
+        return chunk ("ds64", ds64.bytes, false);
+    }
+
+    /** The size field of an RF64 file's RIFF header: the sizes are in the ds64 chunk. */
+    constexpr juce::uint32 sizeInDs64 = 0xffffffff;
+
     /** An RF64 file of the test's samples whose "ds64" chunk gives the data size, and whose data
         chunk gives its own size field; the bytes of a chunk after the data may follow. */
     juce::MemoryBlock rf64 (juce::uint64 ds64DataSize, juce::uint32 dataSizeField, const juce::MemoryBlock& after = {})
     {
-        ByteWriter ds64;
         const auto samples = sampleBytes (false);
         // The RIFF size: "WAVE", the ds64 chunk (8 + 28), fmt (8 + 16), data (8 + samples) and the rest.
-        ds64.littleEndian (4 + 36 + 24 + 8 + samples.getSize() + after.getSize(), 8);
-        ds64.littleEndian (ds64DataSize, 8);
-        ds64.littleEndian (ds64DataSize / bytesPerFrame, 8); // the frame count
-        ds64.littleEndian (0, 4); // no table of other sizes
-
-        constexpr juce::uint32 sizeInDs64 = 0xffffffff;
-        return container ("RF64", "WAVE", { chunk ("ds64", ds64.bytes, false), plainFormat(), chunk ("data", samples, false, dataSizeField), after }, sizeInDs64);
+        const auto riffSize = 4 + 36 + 24 + 8 + samples.getSize() + after.getSize();
+        return container ("RF64", "WAVE", { ds64Chunk (riffSize, ds64DataSize), plainFormat(), chunk ("data", samples, false, dataSizeField), after }, sizeInDs64);
     }
 
     /** The file with its form's size cut so that the form ends inside the last chunk's header, the
@@ -151,6 +160,25 @@ namespace
           { return rf64 (0xfffffff0ull, 0xffffffff); },
           0,
           "is damaged: its header claims 1073741820 sample frames" },
+        // libsndfile takes a ds64 chunk's data size only for a data chunk after it, and a data
+        // chunk's own size otherwise: the ds64 size after the data claimed a part of the audio, or
+        // more than the file holds.
+        { "Rf64WhoseDs64ComesAfterTheDataAndClaimsLess", []
+          { return container ("RF64", "WAVE", { plainFormat(), dataChunk(), ds64Chunk (0, 40 * bytesPerFrame) }, sizeInDs64); },
+          frames,
+          nullptr },
+        { "Rf64WhoseDs64ComesAfterTheDataAndClaimsMore", []
+          { return container ("RF64", "WAVE", { plainFormat(), dataChunk(), ds64Chunk (0, 2 * frames * bytesPerFrame) }, sizeInDs64); },
+          frames,
+          nullptr },
+        { "Rf64WithoutADs64Chunk", []
+          { return container ("RF64", "WAVE", { plainFormat(), dataChunk() }, sizeInDs64); },
+          frames,
+          nullptr },
+        { "Rf64WithoutADs64ChunkWhoseDataChunkClaimsTwiceItsBytes", []
+          { return container ("RF64", "WAVE", { plainFormat(), chunk ("data", sampleBytes (false), false, 2 * frames * bytesPerFrame) }, sizeInDs64); },
+          0,
+          "is damaged: its header claims 600 sample frames" },
         { "AiffWithoutSoundData", []
           { return container ("FORM", "AIFF", { common(), chunk ("junk", repeated (0x5a, 2000), true) }); },
           0,
@@ -346,6 +374,18 @@ namespace
           },
           0,
           "is damaged: its ds64 chunk is missing or too short" },
+        // A comment chunk of 1 byte that holds a comment count of 2 bytes: libsndfile reads the
+        // count, then a comment from the common chunk after it, goes back, and reads the common
+        // chunk from its cache while it keeps the sound data chunk's place as the common chunk's.
+        // The chunk API gave the sound data chunk's bytes as the frame count.
+        { "AiffWhoseCommentChunkRunsOneBytePastItsSize", []
+          {
+              ByteWriter comments;
+              comments.bigEndian (1, 2);
+              return container ("FORM", "AIFF", { chunk ("COMT", comments.bytes, true, 1), common(), soundData (0) });
+          },
+          0,
+          "is damaged: its chunks overlap, and its COMM chunk cannot be read where libsndfile read it" },
         { "AiffWithAnEmptySecondCommonChunk", []
           { return container ("FORM", "AIFF", { common(), chunk ("COMM", {}, true), commonBody (channels, frames, 16, rate), soundData (0) }); },
           0,

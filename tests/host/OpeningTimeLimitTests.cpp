@@ -1,7 +1,8 @@
 // The limit on the processor time that opening an input may take. A libsndfile open that never
 // returns, preloaded into quillhost in place of libsndfile's own, stands for any parse that does not
 // end: the render ends with one line naming the input and exit code 1, and leaves nothing behind.
-// An open that waits without using the processor comes no nearer the limit.
+// An open that waits without using the processor comes no nearer the limit, and no limit is too
+// large to keep.
 #include "HostTestSupport.h"
 #include "host/FloatWavWriter.h"
 #include "host/ProcessorTimeLimit.h"
@@ -9,7 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+#include <unistd.h>
 
 namespace qm::host::test
 {
@@ -47,20 +56,18 @@ namespace
 
         ProcessOutput render (const juce::String& behaviour, const juce::String& limit, Stream stream) const
         {
+            return render ({ "LD_PRELOAD=" QUILLMONT_OPEN_SHIM, "QUILLMONT_TEST_OPEN=" + behaviour, "QUILLHOST_OPEN_CPU_SECONDS=" + limit }, stream);
+        }
+
+        /** A render with these variables added to quillhost's environment. */
+        ProcessOutput render (const juce::StringArray& environment, Stream stream) const
+        {
             // A child that hangs keeps runProcess reading its output: a hang ends after a minute, as a
-            // failure. Only quillhost is given the preloaded library.
-            return runProcess ({ "timeout",
-                                 "60",
-                                 "env",
-                                 "LD_PRELOAD=" QUILLMONT_OPEN_SHIM,
-                                 "QUILLMONT_TEST_OPEN=" + behaviour,
-                                 "QUILLHOST_OPEN_CPU_SECONDS=" + limit,
-                                 QUILLHOST_EXECUTABLE,
-                                 "render",
-                                 bundlePath,
-                                 input.getFullPathName(),
-                                 output.getFullPathName() },
-                               stream);
+            // failure. Only quillhost is given a preloaded library.
+            juce::StringArray commandLine { "timeout", "60", "env" };
+            commandLine.addArray (environment);
+            commandLine.addArray ({ QUILLHOST_EXECUTABLE, "render", bundlePath, input.getFullPathName(), output.getFullPathName() });
+            return runProcess (commandLine, stream);
         }
 
         void SetUp() override
@@ -98,21 +105,85 @@ namespace
         EXPECT_EQ (namesIn (scratch.folder), "in.wav");
     }
 
-    // The watcher starts and stops with each open, on its own thread: many limits in a row, each
-    // outlived by its work, end their watchers without ending the process (and, in the
-    // ThreadSanitizer build, without a race).
-    TEST (ThreadedProcessorTimeLimit, EndsItsWatcherWithTheWork)
+    // Limits beyond what the processor-time clock counts in nanoseconds (about 9.2e9 seconds): the
+    // conversion to nanoseconds overflowed, and so did the watcher's deadline on the steady clock.
+    // Each is taken as the largest count, and a valid file renders.
+    TEST_F (OpeningTimeLimit, BeyondWhatTheClockCountsIsTheLargestItCounts)
     {
-        for (int i = 0; i < 200; ++i)
+        for (const auto* limit : { "9.223372e9", "9.3e9", "1e19" })
         {
-            const ProcessorTimeLimit limit (60.0, "quillhost: the limit ran out in a test that never reaches it");
+            SCOPED_TRACE (limit);
+            const auto result = render ("nothing", limit, Stream::standardError);
+
+            EXPECT_EQ (result.exitCode, 0) << result.text;
+            EXPECT_EQ (namesIn (scratch.folder), "in.wav, out.wav");
+        }
+    }
+
+    // A watcher that cannot start (a process limit, or a stack limit too large to reserve for a new
+    // thread) keeps no limit: the input is refused in one line before anything is written.
+    TEST_F (OpeningTimeLimit, WhoseWatcherCannotStartRefusesTheInput)
+    {
+        const auto result = render ({ "LD_PRELOAD=" QUILLMONT_THREAD_SHIM }, Stream::standardError);
+
+        expectOneLineError (result, "cannot read " + input.getFullPathName() + ": the thread that limits the time its opening may take cannot start");
+        EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+    }
+
+    /** Budgets that the work below never reaches: a minute, and budgets beyond what the clock counts
+        in nanoseconds, taken as the largest count. */
+    constexpr double unreachedBudgets[] { 60.0, 9.223372e9, 1.0e10, std::numeric_limits<double>::infinity() };
+
+    /** Starts and ends limits one after another, each outlived by its work, and ends the process:
+        exit code 0 when every limit watched and ended within five seconds (a watcher woken at once
+        ends in microseconds), else a line and another code. A limit that fires ends the process
+        first, with its own line and exit code 1. */
+    [[noreturn]] void startAndEndLimits()
+    {
+        // A watcher that keeps the end of a limit waiting ends the process by SIGALRM instead.
+        constexpr unsigned secondsBeforeAlarm = 60;
+        ::alarm (secondsBeforeAlarm);
+
+        constexpr int limits = 200, stepsPerLimit = 100;
+        constexpr auto longestEnd = std::chrono::seconds (5);
+
+        for (int i = 0; i < limits; ++i)
+        {
+            std::optional<ProcessorTimeLimit> limit;
+            limit.emplace (unreachedBudgets[static_cast<size_t> (i) % std::size (unreachedBudgets)], "quillhost: a limit fired that its work never reaches", nullptr);
+
+            if (! limit->isWatching())
+            {
+                std::fprintf (stderr, "limit %d watches nothing\n", i);
+                std::_Exit (2);
+            }
+
             volatile double work = 0.0;
 
-            for (int step = 0; step < i * 100; ++step)
+            for (int step = 0; step < i * stepsPerLimit; ++step)
                 work = work + std::sqrt (static_cast<double> (step));
+
+            const auto ending = std::chrono::steady_clock::now();
+            limit.reset();
+
+            if (std::chrono::steady_clock::now() - ending > longestEnd)
+            {
+                std::fprintf (stderr, "limit %d took more than five seconds to end\n", i);
+                std::_Exit (3);
+            }
         }
 
-        SUCCEED();
+        std::_Exit (0);
+    }
+
+    // The watcher starts and stops with each open, on its own thread: many limits in a row end their
+    // watchers at once and without firing (and, in the ThreadSanitizer build, without a race). In a
+    // child process, which a limit that fires ends.
+    TEST (ThreadedProcessorTimeLimit, EndsItsWatcherWithTheWork)
+    {
+        // The child runs this test alone from the start, not a copy of this process and its threads.
+        GTEST_FLAG_SET (death_test_style, "threadsafe");
+        EXPECT_EXIT (startAndEndLimits(), ::testing::ExitedWithCode (0), "");
     }
 } // namespace
 } // namespace qm::host::test

@@ -27,7 +27,9 @@ std::optional<juce::StringArray> renderFile (PluginModule& module,
         return std::nullopt;
     }
 
-    auto reader = AudioFileReader::open (input, errorMessage, options.inputOpeningSeconds);
+    // Should the limit end the process, the output being written, if any, goes with it.
+    auto reader = AudioFileReader::open (input, errorMessage, options.inputOpeningSeconds, []() noexcept
+                                         { discardOutputInProgress(); });
 
     if (reader == nullptr)
         return std::nullopt;
