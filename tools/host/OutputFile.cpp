@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -311,8 +313,8 @@ namespace
         command replace a file that only this user may write.
 
         Fails with a one-line reason for a link refused so, a folder on the way that is missing or
-        is no folder, a path that ends in a folder, and the kernel's errors for a chain of links too
-        long or a link text too long. The files and folders met may change before they are written
+        is no folder, a path that ends in a folder, a link whose text is not UTF-8, and the kernel's
+        errors for a chain of links too long or a link text too long. The files and folders met may change before they are written
         to; what the host then meets, it meets through the kernel, which applies its own setting. */
     std::optional<ResolvedTarget> resolveTarget (const std::string& path, juce::String& reason)
     {
@@ -398,6 +400,11 @@ namespace
                     return fail (describeSystemError (linksFollowed > maximumLinks ? ELOOP : ENAMETOOLONG));
 
                 const std::string linkText (text, static_cast<size_t> (length));
+
+                // The folder reached through it is named in the framework's strings.
+                if (! isValidUtf8 (linkText))
+                    return fail ("it leads through the link " + juce::String::fromUTF8 (next.c_str()) + ", whose text is not valid UTF-8");
+
                 const auto linkParts = splitPath (linkText);
                 remaining.insert (remaining.end(), linkParts.rbegin(), linkParts.rend());
 
