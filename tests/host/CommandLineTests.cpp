@@ -212,6 +212,28 @@ namespace
         { "RateNotANumber", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "fast" }; },
           "--rate needs a number" },
+        // Numbers are read whole: a number followed by more text is no number.
+        { "RateOfADifference", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "48000-1" }; },
+          "--rate needs a number, got \"48000-1\"" },
+        { "BlockOfADifference", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--block", "512-1" }; },
+          "--block needs a number, got \"512-1\"" },
+        { "SecondsWithTwoPoints", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "tone", f.output.getFullPathName(), "--seconds", "1.2.3" }; },
+          "--seconds needs a number, got \"1.2.3\"" },
+        { "RateWithAnExponentWithoutDigits", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "tone", f.output.getFullPathName(), "--rate", "48e" }; },
+          "--rate needs a number, got \"48e\"" },
+        { "WidthOfADifference", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "editor", bundlePath, "--screenshot", f.scratch.file ("shot.png").getFullPathName(), "--width", "800-1" }; },
+          "--width needs a number, got \"800-1\"" },
+        { "ToneSecondsOfASum", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "editor", bundlePath, "--screenshot", f.scratch.file ("shot.png").getFullPathName(), "--tone", "1+1" }; },
+          "--tone needs a number, got \"1+1\"" },
+        { "RateBeyondTheLargestDouble", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "1e99999999999999999999" }; },
+          "sample rate inf Hz is outside" },
         { "RateTooLow", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
           "sample rate 100 Hz is outside" },

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "EditorScreenshot.h"
+#include "NumberText.h"
 #include "OutputFile.h"
 #include "ParameterValues.h"
 #include "PluginLatency.h"
@@ -9,6 +10,7 @@
 #include "Render.h"
 #include "StressRun.h"
 #include "TestSignal.h"
+#include "Utf8Text.h"
 
 #include <cstdlib>
 
@@ -43,14 +45,15 @@ namespace
         std::optional<double> tone;
     };
 
+    /** An option's number, read whole (see readWholeNumber). */
     double readNumber (const juce::String& option, const juce::String& text)
     {
-        const auto trimmed = text.trim();
+        const auto number = readWholeNumber (text.toStdString());
 
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.+-eE"))
+        if (! number.has_value())
             throw CommandError { exitUsage, option + " needs a number, got \"" + text + "\"" };
 
-        return trimmed.getDoubleValue();
+        return *number;
     }
 
     /** The processor time that opening an input may take before quillhost gives up on it: a real
@@ -65,12 +68,17 @@ namespace
         if (text == nullptr)
             return defaultSeconds;
 
-        const auto seconds = readNumber (variable, text);
+        // The environment's bytes are read as they are: shown in a message, they are escaped.
+        const auto seconds = readWholeNumber (text);
+        const auto shown = juce::String::fromUTF8 (escapedForMessage (text).c_str());
 
-        if (! (seconds > 0.0))
-            throw CommandError { exitUsage, juce::String (variable) + " needs a number of seconds above 0, got \"" + text + "\"" };
+        if (! seconds.has_value())
+            throw CommandError { exitUsage, juce::String (variable) + " needs a number, got \"" + shown + "\"" };
 
-        return seconds;
+        if (! (*seconds > 0.0))
+            throw CommandError { exitUsage, juce::String (variable) + " needs a number of seconds above 0, got \"" + shown + "\"" };
+
+        return *seconds;
     }
 
     Arguments parseArguments (const juce::StringArray& arguments, int first, const juce::StringArray& allowedOptions)
