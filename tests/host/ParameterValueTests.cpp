@@ -66,6 +66,13 @@ namespace
         { "SwitchBelowZero", "Output Limiter=-0.1", nullptr },
         { "LevelBelowMinusInfinity", "Band 4 Level=-200", nullptr },
         { "LevelAboveTop", "Band 4 Level=24.5", nullptr },
+        // However far outside: the range's ends are found at any distance.
+        { "GainATrillionAboveRange", "Input=1e12", nullptr },
+        { "GainFarAboveRange", "Input=1e17", nullptr },
+        { "GainFarBelowRange", "Input=-1e39", nullptr },
+        { "PercentFarAboveRange", "Band 2 Width=1e14", nullptr },
+        { "FrequencyFarAboveRange", "Crossover 1=1e38", nullptr },
+        { "FrequencyWithItsUnitFarAboveRange", "Crossover 3=1e19 Hz", nullptr },
         // Beyond the largest double: infinity, which no range holds.
         { "NumberBeyondTheLargestDouble", "Band 2 Width=1e99999999999999999999", nullptr },
         { "NegativeNumberBeyondTheLargestDouble", "Input=-1e400 dB", nullptr },

@@ -91,12 +91,15 @@ namespace
         const auto atEnd = [&] (double x)
         { return parsePlain (parameter, x) == endValue; };
 
-        // Walk inward in growing steps to a number that the parser maps off the end.
+        // Walk inward in growing steps to a number that the parser maps off the end, as far as a
+        // trillion beyond zero on the other side: past the number's own size, so that a number far
+        // outside the range is measured as closely as one just outside it.
         auto inside = number;
+        const auto farthestStep = 2.0 * std::abs (number) + 1.0e12;
 
         for (double step = std::max (1.0e-6, std::abs (number) * 1.0e-6); atEnd (inside); step *= 2.0)
         {
-            if (step > 1.0e12)
+            if (step > farthestStep)
                 return true; // the parser maps everything to one value: nothing to clamp
             inside = number + inward * step;
         }
