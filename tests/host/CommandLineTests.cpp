@@ -50,6 +50,24 @@ namespace
         EXPECT_TRUE (result.text.contains ("Fx") && result.text.contains ("Spatial"));
     }
 
+    TEST_F (CommandLineFiles, ABundlePathThatEndsInASlashNamesTheBundle)
+    {
+        // As shell completion gives a bundle, which is a folder.
+        for (const auto& bundle : { bundlePath + "/", bundlePath + "//" })
+        {
+            const juce::StringArray commands[] { { "describe", bundle },
+                                                 { "render", bundle, input.getFullPathName(), output.getFullPathName() },
+                                                 { "state", "save", bundle, state.getFullPathName() },
+                                                 { "state", "load", bundle, state.getFullPathName() } };
+
+            for (const auto& command : commands)
+            {
+                const auto result = runQuillhost (command, Stream::standardError);
+                EXPECT_EQ (result.exitCode, 0) << command.joinIntoString (" ") << ": " << result.text;
+            }
+        }
+    }
+
     TEST_F (CommandLineFiles, RenderWritesTheOutputAndReportsLatencyAndPeaks)
     {
         const auto result = runQuillhost ({ "render", bundlePath, input.getFullPathName(), output.getFullPathName(), "--block", "100", "--set", "Band 2 Width=50 %" },
@@ -299,6 +317,7 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (BadInput, CommandLineErrors, ::testing::ValuesIn (errorCases), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
+
     //==============================================================================
     /** A command line with bytes that are not well-formed UTF-8, as bash's $'...' writes them. */
     struct RawArgumentCase

@@ -155,6 +155,18 @@ namespace
         return juce::File::createFileWithoutCheckingPath (folder.endsWithChar ('/') ? folder + path : folder + "/" + path);
     }
 
+    /** A bundle is a folder: a path to it that ends in slashes, as shell completion gives it, names
+        the bundle itself. */
+    juce::File bundleFromArgument (const juce::String& path)
+    {
+        auto bundle = path;
+
+        while (bundle.length() > 1 && bundle.endsWithChar ('/'))
+            bundle = bundle.dropLastCharacters (1);
+
+        return fileFromArgument (bundle);
+    }
+
     /** An output name whose extension promises another format than the one written is a wrong
         command line. A name without one is written as it is: a device such as /dev/null has none. */
     void expectExtension (const juce::String& path, const juce::String& extension, const juce::String& format)
@@ -206,7 +218,7 @@ namespace
         const auto arguments = parseArguments (commandLine, 1, {});
         expectPositional (arguments, 1, "describe BUNDLE");
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
         auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
         const auto& description = module.getDescription();
 
@@ -259,7 +271,7 @@ namespace
         const auto openingSeconds = inputOpeningSeconds();
         expectWritableOutput (arguments.positional[2]);
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
             throw CommandError { exitFailure, module.getError() };
@@ -295,7 +307,7 @@ namespace
             expectWritableOutput (arguments.positional[1]);
         }
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
         auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
         const auto file = fileFromArgument (arguments.positional[1]);
         juce::String error;
@@ -398,7 +410,7 @@ namespace
 
         expectWritableOutput (*arguments.screenshot);
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
             throw CommandError { exitFailure, module.getError() };
@@ -417,7 +429,7 @@ namespace
         const auto arguments = parseArguments (commandLine, 1, {});
         expectPositional (arguments, 1, "stress BUNDLE");
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
             throw CommandError { exitFailure, module.getError() };
