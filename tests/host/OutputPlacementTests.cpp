@@ -106,6 +106,84 @@ namespace
     INSTANTIATE_TEST_SUITE_P (CommandLineOutput, UnusableOutputFolder, ::testing::Combine (::testing::ValuesIn (writingCommands), ::testing::ValuesIn (unusableFolders)), [] (const auto& caseInfo)
                               { return std::string (std::get<0> (caseInfo.param).label) + "_" + std::get<1> (caseInfo.param).label; });
 
+    //==============================================================================
+    /** A target whose path ends in a slash, or leads through a link whose text does: it names a
+        folder, and a file to write is refused there as the kernel refuses it. */
+    struct PathNamingAFolder
+    {
+        const char* label;
+        /** Makes what is there before, given the scratch folder and the command's extension; returns
+            the target's path. */
+        std::function<juce::String (const juce::File& scratch, const juce::String& extension)> make;
+        const char* reason;
+    };
+
+    void PrintTo (const PathNamingAFolder& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const PathNamingAFolder pathsNamingAFolder[] {
+        { "NewName", [] (const juce::File& scratch, const juce::String& extension)
+          { return scratch.getFullPathName() + "/out" + extension + "/"; },
+          "Is a directory" },
+        // The extension check sees no extension in a folder's name.
+        { "NewNameWithAnotherFormatsExtension", [] (const juce::File& scratch, const juce::String&)
+          { return scratch.getFullPathName() + "/out.flac/"; },
+          "Is a directory" },
+        { "NewNameWithTwoSlashes", [] (const juce::File& scratch, const juce::String&)
+          { return scratch.getFullPathName() + "/newdir//"; },
+          "Is a directory" },
+        { "ExistingFile", [] (const juce::File& scratch, const juce::String& extension)
+          {
+              scratch.getChildFile ("out" + extension).replaceWithText ("what was there before");
+              return scratch.getFullPathName() + "/out" + extension + "/";
+          },
+          "Not a directory" },
+        { "LinkToAFile", [] (const juce::File& scratch, const juce::String& extension)
+          {
+              scratch.getChildFile ("out" + extension).replaceWithText ("what was there before");
+              ::symlink (("out" + extension).toRawUTF8(), scratch.getChildFile ("latest" + extension).getFullPathName().toRawUTF8());
+              return scratch.getFullPathName() + "/latest" + extension + "/";
+          },
+          "Not a directory" },
+        { "LinkWhoseTextEndsInASlash", [] (const juce::File& scratch, const juce::String& extension)
+          {
+              ::symlink (("out" + extension + "/").toRawUTF8(), scratch.getChildFile ("latest" + extension).getFullPathName().toRawUTF8());
+              return scratch.getFullPathName() + "/latest" + extension;
+          },
+          "Is a directory" },
+        { "ExistingFolder", [] (const juce::File& scratch, const juce::String&)
+          {
+              scratch.getChildFile ("takes").createDirectory();
+              return scratch.getFullPathName() + "/takes/";
+          },
+          "it is a folder" },
+    };
+
+    struct OutputPathNamingAFolder : public ::testing::TestWithParam<std::tuple<WritingCommand, PathNamingAFolder>>
+    {
+        ScratchFolder scratch;
+    };
+
+    TEST_P (OutputPathNamingAFolder, IsRefusedBeforeTheBundleOrTheInputIsRead)
+    {
+        const auto& [command, place] = GetParam();
+        const auto target = place.make (scratch.folder, command.extension);
+        const auto namesBefore = namesIn (scratch.folder);
+        const auto existing = scratch.file (juce::String ("out") + command.extension);
+        const auto arguments = command.arguments (scratch.file ("None.vst3").getFullPathName(), scratch.file ("missing.wav"), target);
+
+        const auto result = runQuillhost (arguments, Stream::standardError);
+
+        expectOneLineError (result, "cannot write " + target + ": " + place.reason);
+        EXPECT_EQ (namesIn (scratch.folder), namesBefore);
+        EXPECT_TRUE (! existing.existsAsFile() || existing.loadFileAsString() == "what was there before");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, OutputPathNamingAFolder, ::testing::Combine (::testing::ValuesIn (writingCommands), ::testing::ValuesIn (pathsNamingAFolder)), [] (const auto& caseInfo)
+                              { return std::string (std::get<0> (caseInfo.param).label) + "_" + std::get<1> (caseInfo.param).label; });
+
     TEST (CommandLineOutput, AFolderWithoutWritePermissionIsReportedBeforeRendering)
     {
         // Root writes into any folder unless it gives up the capability that lets it.

@@ -312,10 +312,15 @@ namespace
         or the folder's owner owns it. Another user's link there could otherwise make this user's
         command replace a file that only this user may write.
 
+        A path that ends in a slash names a folder, and so does a link's text that ends in one when
+        the link is the path's last part: there is no file to write there, and the kernel's
+        refusal is given, "Not a directory" where a file is there, else "Is a directory".
+
         Fails with a one-line reason for a link refused so, a folder on the way that is missing or
-        is no folder, a path that ends in a folder, a link whose text is not UTF-8, and the kernel's
-        errors for a chain of links too long or a link text too long. The files and folders met may change before they are written
-        to; what the host then meets, it meets through the kernel, which applies its own setting. */
+        is no folder, a path that ends in a folder or names one, a link whose text is not UTF-8, and
+        the kernel's errors for a chain of links too long or a link text too long. The files and
+        folders met may change before they are written to; what the host then meets, it meets
+        through the kernel, which applies its own setting. */
     std::optional<ResolvedTarget> resolveTarget (const std::string& path, juce::String& reason)
     {
         // The number of links in one path after which the kernel itself gives up (ELOOP).
@@ -326,6 +331,7 @@ namespace
         std::reverse (remaining.begin(), remaining.end());
         std::string walked;
         int linksFollowed = 0;
+        auto namesAFolder = ! path.empty() && path.back() == '/';
 
         const auto fail = [&reason] (const juce::String& text)
         {
@@ -366,7 +372,12 @@ namespace
             if (::lstat (next.c_str(), &info) != 0)
             {
                 if (errno == ENOENT && remaining.empty())
+                {
+                    if (namesAFolder)
+                        return fail (describeSystemError (EISDIR));
+
                     return ResolvedTarget { walked.empty() ? "/" : walked, part, std::nullopt };
+                }
 
                 if (errno == ENOENT || errno == ENOTDIR)
                     return missingFolder (next);
@@ -405,6 +416,9 @@ namespace
                 if (! isValidUtf8 (linkText))
                     return fail ("it leads through the link " + juce::String::fromUTF8 (next.c_str()) + ", whose text is not valid UTF-8");
 
+                if (remaining.empty() && linkText.back() == '/')
+                    namesAFolder = true;
+
                 const auto linkParts = splitPath (linkText);
                 remaining.insert (remaining.end(), linkParts.rbegin(), linkParts.rend());
 
@@ -422,6 +436,9 @@ namespace
 
             if (! remaining.empty())
                 return missingFolder (next);
+
+            if (namesAFolder)
+                return fail (describeSystemError (ENOTDIR));
 
             return ResolvedTarget { walked.empty() ? "/" : walked, part, info };
         }
