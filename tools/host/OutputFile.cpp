@@ -476,6 +476,33 @@ namespace
     }
 
     //==============================================================================
+    /** The hidden name of a temporary file beside the destination: ".NAME.<random>.part", with NAME
+        cut short, between two characters, where the whole would be longer than the folder's file
+        system takes a name (a name of up to 255 bytes leaves no room for the 23 more), so that any
+        name the file system takes can be written. */
+    juce::String temporaryName (const Destination& destination, juce::int64 random)
+    {
+        const auto suffix = "." + juce::String::toHexString (random) + ".part";
+        const auto limit = ::pathconf (destination.folder.toRawUTF8(), _PC_NAME_MAX);
+        const auto longestName = static_cast<size_t> (limit > 0 ? limit : NAME_MAX);
+        // The leading point and the suffix.
+        const auto added = 1 + static_cast<size_t> (suffix.getNumBytesAsUTF8());
+        std::string name = destination.name.toStdString();
+
+        if (name.size() + added > longestName)
+        {
+            auto cut = longestName > added ? longestName - added : 0;
+
+            // Back to the first byte of a character: continuation bytes are 10xxxxxx.
+            while (cut > 0 && (static_cast<unsigned char> (name[cut]) & 0xc0) == 0x80)
+                --cut;
+
+            name.resize (cut);
+        }
+
+        return "." + juce::String::fromUTF8 (name.data(), static_cast<int> (name.size())) + suffix;
+    }
+
     /** A temporary file beside the destination, registered for the signal handlers from before it
         exists until it has been renamed or removed; removed when it goes out of scope unrenamed,
         also when the content writer throws. */
@@ -508,7 +535,7 @@ namespace
 
             for (int i = 0; i < attempts; ++i)
             {
-                path = joinPath (destination.folder, "." + destination.name + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
+                path = joinPath (destination.folder, temporaryName (destination, juce::Random::getSystemRandom().nextInt64()));
 
                 if (! registerTemporary (path, target))
                 {
