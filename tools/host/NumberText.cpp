@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <clocale>
 #include <locale.h>
 
 namespace qm::host

@@ -16,8 +16,8 @@ namespace qm::host
     or "nan", no digits of other scripts.
 
     The value is the double nearest the decimal number (strtod in the C locale). A number too large
-    for a double reads as infinity of its sign, which lies outside every range that quillhost
-    checks; one too small reads as zero or a subnormal, as strtod gives it.
+    for a double reads as infinity of its sign, which lies outside the range of every option and
+    parameter; one too small reads as zero or a subnormal, as strtod gives it.
 */
 struct LeadingNumber
 {
