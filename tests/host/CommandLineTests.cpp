@@ -50,6 +50,24 @@ namespace
         EXPECT_TRUE (result.text.contains ("Fx") && result.text.contains ("Spatial"));
     }
 
+    TEST_F (CommandLineFiles, ABundlePathThatEndsInASlashNamesTheBundle)
+    {
+        // As shell completion gives a bundle, which is a folder.
+        for (const auto& bundle : { bundlePath + "/", bundlePath + "//" })
+        {
+            const juce::StringArray commands[] { { "describe", bundle },
+                                                 { "render", bundle, input.getFullPathName(), output.getFullPathName() },
+                                                 { "state", "save", bundle, state.getFullPathName() },
+                                                 { "state", "load", bundle, state.getFullPathName() } };
+
+            for (const auto& command : commands)
+            {
+                const auto result = runQuillhost (command, Stream::standardError);
+                EXPECT_EQ (result.exitCode, 0) << command.joinIntoString (" ") << ": " << result.text;
+            }
+        }
+    }
+
     TEST_F (CommandLineFiles, RenderWritesTheOutputAndReportsLatencyAndPeaks)
     {
         const auto result = runQuillhost ({ "render", bundlePath, input.getFullPathName(), output.getFullPathName(), "--block", "100", "--set", "Band 2 Width=50 %" },
@@ -212,6 +230,28 @@ namespace
         { "RateNotANumber", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "fast" }; },
           "--rate needs a number" },
+        // Numbers are read whole: a number followed by more text is no number.
+        { "RateOfADifference", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "48000-1" }; },
+          "--rate needs a number, got \"48000-1\"" },
+        { "BlockOfADifference", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--block", "512-1" }; },
+          "--block needs a number, got \"512-1\"" },
+        { "SecondsWithTwoPoints", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "tone", f.output.getFullPathName(), "--seconds", "1.2.3" }; },
+          "--seconds needs a number, got \"1.2.3\"" },
+        { "RateWithAnExponentWithoutDigits", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "tone", f.output.getFullPathName(), "--rate", "48e" }; },
+          "--rate needs a number, got \"48e\"" },
+        { "WidthOfADifference", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "editor", bundlePath, "--screenshot", f.scratch.file ("shot.png").getFullPathName(), "--width", "800-1" }; },
+          "--width needs a number, got \"800-1\"" },
+        { "ToneSecondsOfASum", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "editor", bundlePath, "--screenshot", f.scratch.file ("shot.png").getFullPathName(), "--tone", "1+1" }; },
+          "--tone needs a number, got \"1+1\"" },
+        { "RateBeyondTheLargestDouble", 2, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "1e99999999999999999999" }; },
+          "sample rate inf Hz is outside" },
         { "RateTooLow", 2, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.input.getFullPathName(), f.output.getFullPathName(), "--rate", "100" }; },
           "sample rate 100 Hz is outside" },
@@ -277,5 +317,91 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (BadInput, CommandLineErrors, ::testing::ValuesIn (errorCases), [] (const auto& caseInfo)
                               { return std::string (caseInfo.param.label); });
+
+    //==============================================================================
+    /** A command line with bytes that are not well-formed UTF-8, as bash's $'...' writes them. */
+    struct RawArgumentCase
+    {
+        const char* label;
+        /** Run by bash with $0 the quillhost executable, $1 the bundle and $2 the scratch folder. */
+        const char* script;
+        const char* expectedText;
+    };
+
+    void PrintTo (const RawArgumentCase& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const RawArgumentCase argumentsThatAreNotUtf8[] {
+        { "SettingValue", R"(exec "$0" state save "$1" "$2/state.vstpreset" --set $'Band 2 Width=\xff')", "argument 6 is not valid UTF-8: \"Band 2 Width=\\xff\"" },
+        { "SettingName", R"(exec "$0" state save "$1" "$2/state.vstpreset" --set $'Band\xc3 2 Width=50')", "argument 6 is not valid UTF-8: \"Band\\xc3 2 Width=50\"" },
+        { "SequenceCutShortAtTheEnd", R"(exec "$0" state save "$1" "$2/state.vstpreset" --set $'Input=1\xe2\x88')", "argument 6 is not valid UTF-8: \"Input=1\\xe2\\x88\"" },
+        { "OverlongSlashInAnInput", R"(exec "$0" render "$1" "$2"/$'in\xc0\xaf.wav' "$2/out.wav")", "argument 3 is not valid UTF-8" },
+        { "SurrogateInAnOutput", R"(exec "$0" tone "$2"/$'tone\xed\xa0\x80.wav')", "argument 2 is not valid UTF-8" },
+        { "BeyondTheLastCodePointInABundle", R"(exec "$0" describe $'\xf4\x90\x80\x80.vst3')", "argument 2 is not valid UTF-8" },
+        { "ControlCharactersShownEscaped", R"(exec "$0" tone $'\x1b[2J\xfe.wav')", "argument 2 is not valid UTF-8: \"\\x1b[2J\\xfe.wav\"" },
+        { "OptionName", R"(exec "$0" tone "$2/tone.wav" $'--rate\x80' 48000)", "argument 3 is not valid UTF-8" },
+    };
+
+    struct ArgumentNotUtf8 : public ::testing::TestWithParam<RawArgumentCase>
+    {
+        ScratchFolder scratch;
+    };
+
+    TEST_P (ArgumentNotUtf8, IsAWrongCommandLineBeforeAnythingReadsIt)
+    {
+        const auto& testCase = GetParam();
+        const auto result = runProcess ({ "bash", "-c", testCase.script, QUILLHOST_EXECUTABLE, bundlePath, scratch.folder.getFullPathName() }, Stream::standardError);
+
+        EXPECT_EQ (result.exitCode, 2) << result.text;
+        EXPECT_TRUE (result.text.startsWith ("quillhost: ")) << result.text;
+        EXPECT_TRUE (result.text.contains (testCase.expectedText)) << result.text;
+        EXPECT_EQ (result.text.trimEnd().indexOfChar ('\n'), -1) << "more than one line:\n"
+                                                                 << result.text;
+        EXPECT_EQ (namesIn (scratch.folder), juce::String());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (BadInput, ArgumentNotUtf8, ::testing::ValuesIn (argumentsThatAreNotUtf8), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
+
+    TEST (CommandLineText, AProgramNameThatIsNotUtf8IsNotThePlugInsHostName)
+    {
+        // The plug-in asks for the host's name; the framework would give it the program's.
+        const auto result = runProcess ({ "bash", "-c", R"(exec -a $'a\x80' "$0" describe "$1")", QUILLHOST_EXECUTABLE, bundlePath }, Stream::standardOutput);
+
+        EXPECT_EQ (result.exitCode, 0) << result.text;
+        EXPECT_TRUE (result.text.contains ("Name:       Quillmont")) << result.text;
+    }
+
+    TEST (CommandLineText, ArgumentsInAnyScriptAreTaken)
+    {
+        // Well-formed UTF-8 of two, three and four bytes, in a setting and in the output's name.
+        ScratchFolder scratch;
+        const auto output = scratch.file (juce::String::fromUTF8 ("t\xc3\xb6n \xe2\x82\xac \xf0\x9d\x84\x9e.vstpreset"));
+        const auto result = runQuillhost ({ "state", "save", bundlePath, output.getFullPathName(), "--set", juce::String::fromUTF8 ("Band 1 Level=\xe2\x88\x92\xe2\x88\x9e dB") }, Stream::standardOutput);
+
+        EXPECT_EQ (result.exitCode, 0) << result.text;
+        EXPECT_TRUE (output.existsAsFile());
+    }
+
+    TEST (CommandLineText, AWorkingFolderWhosePathIsNotUtf8IsRefused)
+    {
+        // Relative paths are joined to it, and the framework reads it when it names the host. The
+        // script removes the folder itself (the framework cannot name it) and adds a line when
+        // quillhost left a file there.
+        ScratchFolder scratch;
+        const auto result = runProcess ({ "bash", "-c", R"script(mkdir "$1"/$'\xff' && cd "$1"/$'\xff' || exit 99
+"$0" tone tone.wav --seconds 0.1
+status=$?
+[ -z "$(ls -A)" ] || echo "left: $(ls -A)" >&2
+cd / && rm -r "$1"/$'\xff'
+exit $status)script",
+                                          QUILLHOST_EXECUTABLE,
+                                          scratch.folder.getFullPathName() },
+                                        Stream::standardError);
+
+        expectOneLineError (result, "the working folder's path is not valid UTF-8");
+    }
 } // namespace
 } // namespace qm::host::test

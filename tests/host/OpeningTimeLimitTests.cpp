@@ -98,11 +98,16 @@ namespace
 
     TEST_F (OpeningTimeLimit, ThatIsNoNumberIsAWrongCommandLine)
     {
-        const auto result = render ("nothing", "soon", Stream::standardError);
+        // Read whole: a number followed by more is no number.
+        for (const auto* text : { "soon", "1-2", "0.2s", "0x1" })
+        {
+            SCOPED_TRACE (text);
+            const auto result = render ("nothing", text, Stream::standardError);
 
-        EXPECT_EQ (result.exitCode, 2) << result.text;
-        EXPECT_TRUE (result.text.startsWith ("quillhost: QUILLHOST_OPEN_CPU_SECONDS needs a number")) << result.text;
-        EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+            EXPECT_EQ (result.exitCode, 2) << result.text;
+            EXPECT_TRUE (result.text.startsWith ("quillhost: QUILLHOST_OPEN_CPU_SECONDS needs a number")) << result.text;
+            EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+        }
     }
 
     // Limits beyond what the processor-time clock counts in nanoseconds (about 9.2e9 seconds): the

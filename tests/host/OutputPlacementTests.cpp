@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,174 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (CommandLineOutput, UnusableOutputFolder, ::testing::Combine (::testing::ValuesIn (writingCommands), ::testing::ValuesIn (unusableFolders)), [] (const auto& caseInfo)
                               { return std::string (std::get<0> (caseInfo.param).label) + "_" + std::get<1> (caseInfo.param).label; });
+
+    //==============================================================================
+    /** A target whose path ends in a slash, or leads through a link whose text does: it names a
+        folder, and a file to write is refused there as the kernel refuses it. */
+    struct PathNamingAFolder
+    {
+        const char* label;
+        /** Makes what is there before, given the scratch folder and the command's extension; returns
+            the target's path. */
+        std::function<juce::String (const juce::File& scratch, const juce::String& extension)> make;
+        const char* reason;
+    };
+
+    void PrintTo (const PathNamingAFolder& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const PathNamingAFolder pathsNamingAFolder[] {
+        { "NewName", [] (const juce::File& scratch, const juce::String& extension)
+          { return scratch.getFullPathName() + "/out" + extension + "/"; },
+          "Is a directory" },
+        // The extension check sees no extension in a folder's name.
+        { "NewNameWithAnotherFormatsExtension", [] (const juce::File& scratch, const juce::String&)
+          { return scratch.getFullPathName() + "/out.flac/"; },
+          "Is a directory" },
+        { "NewNameWithTwoSlashes", [] (const juce::File& scratch, const juce::String&)
+          { return scratch.getFullPathName() + "/newdir//"; },
+          "Is a directory" },
+        { "ExistingFile", [] (const juce::File& scratch, const juce::String& extension)
+          {
+              scratch.getChildFile ("out" + extension).replaceWithText ("what was there before");
+              return scratch.getFullPathName() + "/out" + extension + "/";
+          },
+          "Not a directory" },
+        { "LinkToAFile", [] (const juce::File& scratch, const juce::String& extension)
+          {
+              scratch.getChildFile ("out" + extension).replaceWithText ("what was there before");
+              ::symlink (("out" + extension).toRawUTF8(), scratch.getChildFile ("latest" + extension).getFullPathName().toRawUTF8());
+              return scratch.getFullPathName() + "/latest" + extension + "/";
+          },
+          "Not a directory" },
+        { "LinkWhoseTextEndsInASlash", [] (const juce::File& scratch, const juce::String& extension)
+          {
+              ::symlink (("out" + extension + "/").toRawUTF8(), scratch.getChildFile ("latest" + extension).getFullPathName().toRawUTF8());
+              return scratch.getFullPathName() + "/latest" + extension;
+          },
+          "Is a directory" },
+        { "ExistingFolder", [] (const juce::File& scratch, const juce::String&)
+          {
+              scratch.getChildFile ("takes").createDirectory();
+              return scratch.getFullPathName() + "/takes/";
+          },
+          "it is a folder" },
+    };
+
+    struct OutputPathNamingAFolder : public ::testing::TestWithParam<std::tuple<WritingCommand, PathNamingAFolder>>
+    {
+        ScratchFolder scratch;
+    };
+
+    TEST_P (OutputPathNamingAFolder, IsRefusedBeforeTheBundleOrTheInputIsRead)
+    {
+        const auto& [command, place] = GetParam();
+        const auto target = place.make (scratch.folder, command.extension);
+        const auto namesBefore = namesIn (scratch.folder);
+        const auto existing = scratch.file (juce::String ("out") + command.extension);
+        const auto arguments = command.arguments (scratch.file ("None.vst3").getFullPathName(), scratch.file ("missing.wav"), target);
+
+        const auto result = runQuillhost (arguments, Stream::standardError);
+
+        expectOneLineError (result, "cannot write " + target + ": " + place.reason);
+        EXPECT_EQ (namesIn (scratch.folder), namesBefore);
+        EXPECT_TRUE (! existing.existsAsFile() || existing.loadFileAsString() == "what was there before");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, OutputPathNamingAFolder, ::testing::Combine (::testing::ValuesIn (writingCommands), ::testing::ValuesIn (pathsNamingAFolder)), [] (const auto& caseInfo)
+                              { return std::string (std::get<0> (caseInfo.param).label) + "_" + std::get<1> (caseInfo.param).label; });
+
+    //==============================================================================
+    /** An output's name at the length limits of the file system: 255 bytes on the file systems the
+        tests run on. */
+    constexpr size_t longestName = 255;
+
+    struct LongName
+    {
+        const char* label;
+        /** The name's length in bytes, its extension included. */
+        size_t bytes;
+        /** Whether it is written in two-byte characters after one single byte, so that a name cut
+            at an even length would cut a character in two; else in one-byte ones. */
+        bool twoByteCharacters;
+    };
+
+    void PrintTo (const LongName& testCase, std::ostream* stream)
+    {
+        *stream << testCase.label;
+    }
+
+    const LongName longNames[] {
+        // The longest that a temporary name of ".NAME.<16 digits>.part", 23 bytes longer, left room
+        // for.
+        { "TwentyThreeBytesShortOfTheLimit", longestName - 23, false },
+        { "TwentyTwoBytesShortOfTheLimit", longestName - 22, false },
+        { "AtTheLimit", longestName, false },
+        { "AtTheLimitInTwoByteCharacters", longestName, true },
+        // The file system's own refusal.
+        { "OneByteBeyondTheLimit", longestName + 1, false },
+    };
+
+    /** A name of the case's length with the extension. */
+    juce::String longNameWith (const LongName& testCase, const juce::String& extension)
+    {
+        const auto stemBytes = testCase.bytes - static_cast<size_t> (extension.length());
+        std::string stem;
+
+        if (testCase.twoByteCharacters)
+        {
+            stem.assign (1 + (stemBytes - 1) % 2, 'a');
+
+            while (stem.size() < stemBytes)
+                stem += "\xc3\xa9";
+        }
+        else
+        {
+            stem.assign (stemBytes, 'a');
+        }
+
+        return juce::String::fromUTF8 (stem.c_str()) + extension;
+    }
+
+    struct LongOutputName : public ::testing::TestWithParam<LongName>
+    {
+        ScratchFolder scratch;
+    };
+
+    TEST_P (LongOutputName, IsWrittenWhenTheFileSystemTakesIt)
+    {
+        const auto& testCase = GetParam();
+        const auto input = scratch.file ("in.wav");
+        ASSERT_EQ (runQuillhost ({ "tone", input.getFullPathName(), "--seconds", "0.1" }, Stream::standardError).exitCode, 0);
+
+        // The editor's screenshot goes through the same writer; it needs a window.
+        for (const auto& command : { writingCommands[0], writingCommands[1], writingCommands[2] })
+        {
+            SCOPED_TRACE (command.label);
+            const auto name = longNameWith (testCase, command.extension);
+            ASSERT_EQ (static_cast<size_t> (name.getNumBytesAsUTF8()), testCase.bytes);
+            const auto target = scratch.file (name);
+
+            const auto result = runQuillhost (command.arguments (bundlePath, input, target.getFullPathName()), Stream::standardError);
+
+            if (testCase.bytes > longestName)
+            {
+                expectOneLineError (result, "cannot write " + target.getFullPathName() + ": File name too long");
+                EXPECT_EQ (namesIn (scratch.folder), "in.wav");
+                continue;
+            }
+
+            EXPECT_EQ (result.exitCode, 0) << result.text;
+            EXPECT_TRUE (target.existsAsFile());
+            EXPECT_EQ (namesIn (scratch.folder), name + ", in.wav");
+            target.deleteFile();
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CommandLineOutput, LongOutputName, ::testing::ValuesIn (longNames), [] (const auto& caseInfo)
+                              { return std::string (caseInfo.param.label); });
 
     TEST (CommandLineOutput, AFolderWithoutWritePermissionIsReportedBeforeRendering)
     {

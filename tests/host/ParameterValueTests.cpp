@@ -66,12 +66,31 @@ namespace
         { "SwitchBelowZero", "Output Limiter=-0.1", nullptr },
         { "LevelBelowMinusInfinity", "Band 4 Level=-200", nullptr },
         { "LevelAboveTop", "Band 4 Level=24.5", nullptr },
+        // However far outside: the range's ends are found at any distance.
+        { "GainATrillionAboveRange", "Input=1e12", nullptr },
+        { "GainFarAboveRange", "Input=1e17", nullptr },
+        { "GainFarBelowRange", "Input=-1e39", nullptr },
+        { "PercentFarAboveRange", "Band 2 Width=1e14", nullptr },
+        { "FrequencyFarAboveRange", "Crossover 1=1e38", nullptr },
+        { "FrequencyWithItsUnitFarAboveRange", "Crossover 3=1e19 Hz", nullptr },
+        // Beyond the largest double: infinity, which no range holds.
+        { "NumberBeyondTheLargestDouble", "Band 2 Width=1e99999999999999999999", nullptr },
+        { "NegativeNumberBeyondTheLargestDouble", "Input=-1e400 dB", nullptr },
+        // A long exponent of zero is still zero.
+        { "ZeroWithALongExponent", "Band 2 Width=0e99999999999999999999", "0 %" },
+        // A switch takes 0 or 1 and nothing between.
+        { "SwitchHalfway", "Bypass=0.5", nullptr },
+        { "SwitchNearlyOff", "Output Limiter=0.4", nullptr },
+        { "SwitchOneWithDecimals", "Output Limiter=1.0", "On" },
+        { "SwitchOneWithAnExponent", "Band 1 Solo=1e0", "On" },
         { "TextAboveRange", "Input=+30 dB", nullptr },
         { "TextInWrongUnit", "Crossover 1=200 %", nullptr },
         { "Word", "Input=loud", nullptr },
         // A text that is not wholly a number and a unit: its start is no value of its own.
         { "HexadecimalNumber", "Input=0x10", nullptr },
         { "NumberAndAWord", "Input=3 loud", nullptr },
+        // Digits after a word: a level's own parser drops "dB" and would read the number after it.
+        { "WordBeforeALongExponent", "Band 1 Level=dB1e99999999999999999999", nullptr },
         // Exponents, with and without the unit.
         { "NumberWithAnExponent", "Crossover 2=1e3", "1.00 kHz" },
         { "NumberWithAnExponentAndItsUnit", "Crossover 2=1e3 Hz", "1.00 kHz" },

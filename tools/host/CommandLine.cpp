@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "EditorScreenshot.h"
+#include "NumberText.h"
 #include "OutputFile.h"
 #include "ParameterValues.h"
 #include "PluginLatency.h"
@@ -9,6 +10,7 @@
 #include "Render.h"
 #include "StressRun.h"
 #include "TestSignal.h"
+#include "Utf8Text.h"
 
 #include <cstdlib>
 
@@ -43,14 +45,15 @@ namespace
         std::optional<double> tone;
     };
 
+    /** An option's number, read whole (see readWholeNumber). */
     double readNumber (const juce::String& option, const juce::String& text)
     {
-        const auto trimmed = text.trim();
+        const auto number = readWholeNumber (text.toStdString());
 
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.+-eE"))
+        if (! number.has_value())
             throw CommandError { exitUsage, option + " needs a number, got \"" + text + "\"" };
 
-        return trimmed.getDoubleValue();
+        return *number;
     }
 
     /** The processor time that opening an input may take before quillhost gives up on it: a real
@@ -65,12 +68,17 @@ namespace
         if (text == nullptr)
             return defaultSeconds;
 
-        const auto seconds = readNumber (variable, text);
+        // The environment's bytes are read as they are: shown in a message, they are escaped.
+        const auto seconds = readWholeNumber (text);
+        const auto shown = juce::String::fromUTF8 (escapedForMessage (text).c_str());
 
-        if (! (seconds > 0.0))
-            throw CommandError { exitUsage, juce::String (variable) + " needs a number of seconds above 0, got \"" + text + "\"" };
+        if (! seconds.has_value())
+            throw CommandError { exitUsage, juce::String (variable) + " needs a number, got \"" + shown + "\"" };
 
-        return seconds;
+        if (! (*seconds > 0.0))
+            throw CommandError { exitUsage, juce::String (variable) + " needs a number of seconds above 0, got \"" + shown + "\"" };
+
+        return *seconds;
     }
 
     Arguments parseArguments (const juce::StringArray& arguments, int first, const juce::StringArray& allowedOptions)
@@ -147,6 +155,18 @@ namespace
         return juce::File::createFileWithoutCheckingPath (folder.endsWithChar ('/') ? folder + path : folder + "/" + path);
     }
 
+    /** A bundle is a folder: a path to it that ends in slashes, as shell completion gives it, names
+        the bundle itself. */
+    juce::File bundleFromArgument (const juce::String& path)
+    {
+        auto bundle = path;
+
+        while (bundle.length() > 1 && bundle.endsWithChar ('/'))
+            bundle = bundle.dropLastCharacters (1);
+
+        return fileFromArgument (bundle);
+    }
+
     /** An output name whose extension promises another format than the one written is a wrong
         command line. A name without one is written as it is: a device such as /dev/null has none. */
     void expectExtension (const juce::String& path, const juce::String& extension, const juce::String& format)
@@ -198,7 +218,7 @@ namespace
         const auto arguments = parseArguments (commandLine, 1, {});
         expectPositional (arguments, 1, "describe BUNDLE");
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
         auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
         const auto& description = module.getDescription();
 
@@ -251,7 +271,7 @@ namespace
         const auto openingSeconds = inputOpeningSeconds();
         expectWritableOutput (arguments.positional[2]);
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
             throw CommandError { exitFailure, module.getError() };
@@ -287,7 +307,7 @@ namespace
             expectWritableOutput (arguments.positional[1]);
         }
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
         auto instance = loadInstance (module, describeSampleRate, describeBlockSize);
         const auto file = fileFromArgument (arguments.positional[1]);
         juce::String error;
@@ -390,7 +410,7 @@ namespace
 
         expectWritableOutput (*arguments.screenshot);
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
             throw CommandError { exitFailure, module.getError() };
@@ -409,7 +429,7 @@ namespace
         const auto arguments = parseArguments (commandLine, 1, {});
         expectPositional (arguments, 1, "stress BUNDLE");
 
-        PluginModule module (fileFromArgument (arguments.positional[0]));
+        PluginModule module (bundleFromArgument (arguments.positional[0]));
 
         if (! module.isLoaded())
             throw CommandError { exitFailure, module.getError() };

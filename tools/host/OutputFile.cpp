@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -310,10 +312,15 @@ namespace
         or the folder's owner owns it. Another user's link there could otherwise make this user's
         command replace a file that only this user may write.
 
+        A path that ends in a slash names a folder, and so does a link's text that ends in one when
+        the link is the path's last part: there is no file to write there, and the kernel's
+        refusal is given, "Not a directory" where a file is there, else "Is a directory".
+
         Fails with a one-line reason for a link refused so, a folder on the way that is missing or
-        is no folder, a path that ends in a folder, and the kernel's errors for a chain of links too
-        long or a link text too long. The files and folders met may change before they are written
-        to; what the host then meets, it meets through the kernel, which applies its own setting. */
+        is no folder, a path that ends in a folder or names one, a link whose text is not UTF-8, and
+        the kernel's errors for a chain of links too long or a link text too long. The files and
+        folders met may change before they are written to; what the host then meets, it meets
+        through the kernel, which applies its own setting. */
     std::optional<ResolvedTarget> resolveTarget (const std::string& path, juce::String& reason)
     {
         // The number of links in one path after which the kernel itself gives up (ELOOP).
@@ -324,6 +331,7 @@ namespace
         std::reverse (remaining.begin(), remaining.end());
         std::string walked;
         int linksFollowed = 0;
+        auto namesAFolder = ! path.empty() && path.back() == '/';
 
         const auto fail = [&reason] (const juce::String& text)
         {
@@ -364,7 +372,12 @@ namespace
             if (::lstat (next.c_str(), &info) != 0)
             {
                 if (errno == ENOENT && remaining.empty())
+                {
+                    if (namesAFolder)
+                        return fail (describeSystemError (EISDIR));
+
                     return ResolvedTarget { walked.empty() ? "/" : walked, part, std::nullopt };
+                }
 
                 if (errno == ENOENT || errno == ENOTDIR)
                     return missingFolder (next);
@@ -398,6 +411,14 @@ namespace
                     return fail (describeSystemError (linksFollowed > maximumLinks ? ELOOP : ENAMETOOLONG));
 
                 const std::string linkText (text, static_cast<size_t> (length));
+
+                // The folder reached through it is named in the framework's strings.
+                if (! isValidUtf8 (linkText))
+                    return fail ("it leads through the link " + juce::String::fromUTF8 (next.c_str()) + ", whose text is not valid UTF-8");
+
+                if (remaining.empty() && linkText.back() == '/')
+                    namesAFolder = true;
+
                 const auto linkParts = splitPath (linkText);
                 remaining.insert (remaining.end(), linkParts.rbegin(), linkParts.rend());
 
@@ -415,6 +436,9 @@ namespace
 
             if (! remaining.empty())
                 return missingFolder (next);
+
+            if (namesAFolder)
+                return fail (describeSystemError (ENOTDIR));
 
             return ResolvedTarget { walked.empty() ? "/" : walked, part, info };
         }
@@ -452,6 +476,33 @@ namespace
     }
 
     //==============================================================================
+    /** The hidden name of a temporary file beside the destination: ".NAME.<random>.part", with NAME
+        cut short, between two characters, where the whole would be longer than the folder's file
+        system takes a name (a name of up to 255 bytes leaves no room for the 23 more), so that any
+        name the file system takes can be written. */
+    juce::String temporaryName (const Destination& destination, juce::int64 random)
+    {
+        const auto suffix = "." + juce::String::toHexString (random) + ".part";
+        const auto limit = ::pathconf (destination.folder.toRawUTF8(), _PC_NAME_MAX);
+        const auto longestName = static_cast<size_t> (limit > 0 ? limit : NAME_MAX);
+        // The leading point and the suffix.
+        const auto added = 1 + static_cast<size_t> (suffix.getNumBytesAsUTF8());
+        std::string name = destination.name.toStdString();
+
+        if (name.size() + added > longestName)
+        {
+            auto cut = longestName > added ? longestName - added : 0;
+
+            // Back to the first byte of a character: continuation bytes are 10xxxxxx.
+            while (cut > 0 && (static_cast<unsigned char> (name[cut]) & 0xc0) == 0x80)
+                --cut;
+
+            name.resize (cut);
+        }
+
+        return "." + juce::String::fromUTF8 (name.data(), static_cast<int> (name.size())) + suffix;
+    }
+
     /** A temporary file beside the destination, registered for the signal handlers from before it
         exists until it has been renamed or removed; removed when it goes out of scope unrenamed,
         also when the content writer throws. */
@@ -484,7 +535,7 @@ namespace
 
             for (int i = 0; i < attempts; ++i)
             {
-                path = joinPath (destination.folder, "." + destination.name + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
+                path = joinPath (destination.folder, temporaryName (destination, juce::Random::getSystemRandom().nextInt64()));
 
                 if (! registerTemporary (path, target))
                 {

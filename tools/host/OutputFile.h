@@ -8,7 +8,8 @@ namespace qm::host
 {
 /** Writes one output file so that a failed or interrupted write never looks like a finished one.
 
-    The content goes to a hidden temporary file beside the target (".NAME.<random>.part"), through a
+    The content goes to a hidden temporary file beside the target (".NAME.<random>.part", NAME cut
+    short where the whole would be longer than the file system takes a name), through a
     stream that checks every write and seek; the file is synced and closed with their results
     checked, renamed over the target, and the folder is synced so that the rename survives a crash.
     A failure at any point removes the temporary file and leaves the target as it was, so the user

@@ -1,7 +1,10 @@
 #include "ParameterValues.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace qm::host
 {
@@ -25,67 +28,26 @@ namespace
             .replace ("inf", juce::String::charToString (0x221e));
     }
 
-    /** Reads a text as a number (a sign, digits with at most one point, an exponent) and what
-        follows it. The one reader of numbers: a number alone and a number with its unit read alike,
-        and a text that is not wholly a number and a unit ("0x10", "3 loud") keeps the rest as its
-        unit, which no parameter shows. */
+    /** Reads a text as a number (readLeadingNumber's: a sign, digits with at most one point, an
+        exponent) and what follows it. A number alone and a number with its unit read alike, and a
+        text that is not wholly a number and a unit ("0x10", "3 loud") keeps the rest as its unit,
+        which no parameter shows. */
     ValueText readValueText (const juce::String& text)
     {
-        const auto canonical = canonicalText (text);
-        auto* start = canonical.toRawUTF8();
-        auto* p = start;
-
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        auto* digitsStart = p;
-        int decimals = 0;
-        bool seenPoint = false;
-
-        for (; (*p >= '0' && *p <= '9') || (*p == '.' && ! seenPoint); ++p)
-        {
-            if (*p == '.')
-                seenPoint = true;
-            else if (seenPoint)
-                ++decimals;
-        }
-
+        const auto canonical = canonicalText (text).toStdString();
+        const auto number = readLeadingNumber (canonical);
         ValueText result;
-        result.hasNumber = p > digitsStart && ! (p == digitsStart + 1 && *digitsStart == '.');
 
-        if (! result.hasNumber)
+        if (! number.has_value())
         {
-            result.unit = canonical.removeCharacters (" ");
+            result.unit = juce::String::fromUTF8 (canonical.c_str()).removeCharacters (" ");
             return result;
         }
 
-        // An exponent ("1e3", "1.5e-2") is part of the number when digits follow its sign.
-        int exponent = 0;
-
-        if (*p == 'e')
-        {
-            auto* q = p + 1;
-            const auto negative = *q == '-';
-
-            if (*q == '+' || *q == '-')
-                ++q;
-
-            if (*q >= '0' && *q <= '9')
-            {
-                // Capped far beyond the exponents of a double (308), which the value then overflows.
-                constexpr int largestExponent = 9999;
-
-                for (; *q >= '0' && *q <= '9'; ++q)
-                    exponent = std::min (exponent * 10 + (*q - '0'), largestExponent);
-
-                exponent = negative ? -exponent : exponent;
-                p = q;
-            }
-        }
-
-        result.number = juce::String (start, static_cast<size_t> (p - start)).getDoubleValue();
-        result.tolerance = 0.5 * std::pow (10.0, exponent - decimals);
-        result.unit = juce::String (p).removeCharacters (" ");
+        result.hasNumber = true;
+        result.number = number->value;
+        result.tolerance = 0.5 * std::pow (10.0, number->lastDigitPower);
+        result.unit = juce::String::fromUTF8 (canonical.c_str() + number->length).removeCharacters (" ");
 
         // A unit prefixed with "k" is the same unit a thousand times over ("kHz" and "Hz").
         if (result.unit.length() > 1 && result.unit.startsWithChar ('k'))
@@ -129,12 +91,15 @@ namespace
         const auto atEnd = [&] (double x)
         { return parsePlain (parameter, x) == endValue; };
 
-        // Walk inward in growing steps to a number that the parser maps off the end.
+        // Walk inward in growing steps to a number that the parser maps off the end, as far as a
+        // trillion beyond zero on the other side: past the number's own size, so that a number far
+        // outside the range is measured as closely as one just outside it.
         auto inside = number;
+        const auto farthestStep = 2.0 * std::abs (number) + 1.0e12;
 
         for (double step = std::max (1.0e-6, std::abs (number) * 1.0e-6); atEnd (inside); step *= 2.0)
         {
-            if (step > 1.0e12)
+            if (step > farthestStep)
                 return true; // the parser maps everything to one value: nothing to clamp
             inside = number + inward * step;
         }
@@ -183,6 +148,28 @@ namespace
         return 1.0;
     }
 
+    /** A switch: a parameter whose texts are two words ("Off" and "On", "Enabled" and "Bypassed"),
+        which a number names as 0 and 1. The host cannot ask for its steps: JUCE's VST3 client reports
+        every parameter that is not marked discrete as continuous. Its ends and quarters show every
+        text it has. */
+    bool isSwitch (const juce::AudioProcessorParameter& parameter)
+    {
+        constexpr int points = 4;
+        juce::StringArray texts;
+
+        for (int i = 0; i <= points; ++i)
+        {
+            const auto text = parameter.getText (static_cast<float> (i) / points, 64);
+
+            if (readValueText (text).hasNumber)
+                return false;
+
+            texts.addIfNotAlreadyThere (text);
+        }
+
+        return texts.size() == 2;
+    }
+
     /** True when the user's text reads as the parameter's display text. */
     bool matches (const ValueText& wanted, const juce::String& displayText)
     {
@@ -229,6 +216,21 @@ namespace
     {
         const auto name = parameter.getName (1024);
         const auto number = typedNumber / typedNumbersPerPlainUnit (parameter);
+
+        // Beyond the largest double: outside every range, and no text for the parser.
+        if (! std::isfinite (number))
+        {
+            errorMessage = "value " + text.trim() + " is out of range for \"" + name + "\" " + rangeText (parameter);
+            return std::nullopt;
+        }
+
+        // The plug-in's parser takes any number between them as one of the two.
+        if (isSwitch (parameter) && number != 0.0 && number != 1.0)
+        {
+            errorMessage = "\"" + text.trim() + "\" is not a value of \"" + name + "\" " + rangeText (parameter) + ": a switch takes 0 or 1";
+            return std::nullopt;
+        }
+
         const auto normalised = parsePlain (parameter, number);
 
         if (! std::isfinite (normalised))
@@ -295,19 +297,20 @@ std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter
     if (wanted.hasNumber && (wanted.unit.isEmpty() || showsNumbersIn (parameter, wanted.unit)))
         return valueOfNumberInShownUnit (parameter, wanted.number, text, errorMessage);
 
-    if (wanted.unit.isNotEmpty())
+    // Words ("On", "Bypassed", "-inf dB"): the plug-in's own parser first, whose result counts only
+    // when it reads back as the text, then the texts the parameter shows. A number in a unit that
+    // the texts do not show, or a word with digits in it, reads as none of them (the plug-in's words
+    // hold no digits); nor is it handed to the plug-in's parser, whose number reader would read the
+    // digits in it ("dB1e99999999999" is "1e99999999999" to a level's parser).
+    if (! wanted.hasNumber && wanted.unit.isNotEmpty() && ! wanted.unit.containsAnyOf ("0123456789"))
     {
-        // Words ("On", "Bypassed", "-inf dB") and numbers in a unit that the texts do not show: the
-        // plug-in's own parser first, whose result counts only when it reads back as the text, then
-        // the texts the parameter shows.
         const auto parsed = parameter.getValueForText (text.trim());
 
         if (std::isfinite (parsed) && matches (wanted, parameter.getText (parsed, 64)))
             return parsed;
 
-        if (! wanted.hasNumber)
-            if (auto found = findWordInDisplayTexts (parameter, wanted))
-                return found;
+        if (auto found = findWordInDisplayTexts (parameter, wanted))
+            return found;
     }
 
     errorMessage = "\"" + text.trim() + "\" is not a value of \"" + parameter.getName (1024) + "\" " + rangeText (parameter);

@@ -17,7 +17,9 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, c
     with or without that unit, and the same number gives the same value either way: percent for
     widths, spreads and amounts ("50" and "50 %" are 50 %), dB for gains and levels, Hz for
     frequencies (also where the text shows kHz: "1.2 kHz" is "1200"), 0 and 1 for switches. It goes
-    to the plug-in's own parser at full precision and must lie inside the parameter's range. A word
+    to the plug-in's own parser at full precision and must lie inside the parameter's range, however
+    far outside it lies (one beyond the largest double too); a switch takes 0 or 1 and nothing
+    between. The number is read whole by readLeadingNumber, never by the framework's parser. A word
     must read as one of the parameter's own value texts: "On", "Bypassed", "-inf dB".
 */
 std::optional<float> normalisedValueForText (const juce::AudioProcessorParameter& parameter,
