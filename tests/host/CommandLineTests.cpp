@@ -191,6 +191,10 @@ namespace
         { "MissingInput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.scratch.file ("missing.wav").getFullPathName(), f.output.getFullPathName() }; },
           "no such input file" },
+        // A path that ends in a slash names a folder, which the input file is not.
+        { "InputFileWithATrailingSlash", 1, [] (const CommandLineFiles& f)
+          { return juce::StringArray { "render", bundlePath, f.input.getFullPathName() + "/", f.output.getFullPathName() }; },
+          "in.wav/: Not a directory" },
         { "UnreadableInput", 1, [] (const CommandLineFiles& f)
           { return juce::StringArray { "render", bundlePath, f.notAudio.getFullPathName(), f.output.getFullPathName() }; },
           "as a WAV or AIFF file" },

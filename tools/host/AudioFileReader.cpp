@@ -377,9 +377,21 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
 {
     const auto path = file.getFullPathName();
 
+    struct stat pathStatus
+    {
+    };
+
+    if (::stat (path.toRawUTF8(), &pathStatus) != 0)
+    {
+        // As the kernel reasons: "in.wav/" names a folder, which a file in.wav is not.
+        const auto reason = errno;
+        errorMessage = reason == ENOENT ? "no such input file: " + path : "cannot open " + path + ": " + juce::String (strerror (reason));
+        return nullptr;
+    }
+
     // Asked first: the framework's folder test holds for a socket too, whose type shares a bit with
     // a folder's.
-    if (struct stat status {}; ::stat (path.toRawUTF8(), &status) == 0 && S_ISSOCK (status.st_mode))
+    if (S_ISSOCK (pathStatus.st_mode))
     {
         errorMessage = path + " is a socket, not an audio file";
         return nullptr;
