@@ -2,11 +2,11 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "DawErrorHandler.h"
+#include "StandardError.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 
 #include <unistd.h>
@@ -17,22 +17,6 @@ namespace
 {
     // Read by the handler on whichever thread reads an error.
     std::atomic<::Display*> quillhostsDisplay { nullptr };
-
-    void writeToStandardError (const char* text, size_t size)
-    {
-        for (const auto* end = text + size; text < end;)
-        {
-            const auto written = ::write (STDERR_FILENO, text, static_cast<size_t> (end - text));
-
-            if (written < 0 && errno == EINTR)
-                continue;
-
-            if (written <= 0)
-                return;
-
-            text += written;
-        }
-    }
 
     int takeErrorAsADaw (::Display* display, XErrorEvent* error)
     {

@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "StandardError.h"
 #include "Utf8Text.h"
 
 #include <algorithm>
@@ -94,23 +95,6 @@ namespace
     {
         if (! pendingOutput.registered.exchange (false))
             waitForTheProcessToEnd(); // a handler has taken the file: it removes it and ends the process
-    }
-
-    void writeToStandardError (const char* text)
-    {
-        for (auto length = std::strlen (text); length > 0;)
-        {
-            const auto written = ::write (STDERR_FILENO, text, length);
-
-            if (written < 0 && errno == EINTR)
-                continue;
-
-            if (written <= 0)
-                return;
-
-            text += written;
-            length -= static_cast<size_t> (written);
-        }
     }
 
     const char* describeSignal (int signal)

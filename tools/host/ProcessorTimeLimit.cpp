@@ -1,5 +1,7 @@
 #include "ProcessorTimeLimit.h"
 
+#include "StandardError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -106,18 +108,7 @@ void ProcessorTimeLimit::watch()
 
 void ProcessorTimeLimit::endProcess() const
 {
-    for (const auto *text = message.data(), *end = text + message.size(); text < end;)
-    {
-        const auto written = ::write (STDERR_FILENO, text, static_cast<size_t> (end - text));
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            break;
-
-        text += written;
-    }
+    writeToStandardError (message.data(), message.size());
 
     if (discard != nullptr)
         discard();
