@@ -389,23 +389,11 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
         return nullptr;
     }
 
-    // Asked first: the framework's folder test holds for a socket too, whose type shares a bit with
-    // a folder's.
-    if (S_ISSOCK (pathStatus.st_mode))
+    // Told apart by the file's type itself: the framework's folder test holds for a socket too,
+    // whose type shares a bit with a folder's.
+    if (S_ISSOCK (pathStatus.st_mode) || S_ISDIR (pathStatus.st_mode))
     {
-        errorMessage = path + " is a socket, not an audio file";
-        return nullptr;
-    }
-
-    if (file.isDirectory())
-    {
-        errorMessage = path + " is a folder, not an audio file";
-        return nullptr;
-    }
-
-    if (! file.existsAsFile())
-    {
-        errorMessage = "no such input file: " + path;
+        errorMessage = path + (S_ISSOCK (pathStatus.st_mode) ? " is a socket" : " is a folder") + ", not an audio file";
         return nullptr;
     }
 
