@@ -1,10 +1,11 @@
 // X errors as a DAW takes them. Xlib has one error handler per process, and a DAW's ends the process
 // on any error outside its own traps, so a plug-in must keep the errors of its own X connection to
 // itself. quillhost's editor command takes errors as a DAW does (its own connection's are ignored,
-// any other's end the run), and it gives the view the keyboard focus and takes it away again as a
-// DAW's plug-in window does. Here the plug-in's framework hears, to "which window has the focus?", an
-// answer that makes its next request fail: a window that the window manager has just destroyed, as
-// when a DAW hides the plug-in's window (the preloaded FocusAnswerShim gives that answer).
+// any other's end the run), and it tells the view that it lost the keyboard focus as the window
+// closes, as a DAW's XEmbed socket does. Here the plug-in's framework hears, to "which window has
+// the focus?", an answer that makes its next request fail: a window that the window manager has
+// just destroyed, as when a DAW hides the plug-in's window (the preloaded FocusAnswerShim gives that
+// answer).
 #include "HostTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -163,12 +163,8 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
         window.setContentNonOwned (editor.get(), true);
         window.setTopLeftPosition (40, 40);
         window.setVisible (true);
-        // As a DAW shows a plug-in window: the window takes the keyboard focus and, once the view's
-        // window is embedded, hands it to the view.
-        window.toFront (true);
+        window.toFront (false);
         runMessageLoop (settleMs);
-        editor->grabKeyboardFocus();
-        tellViewAboutFocus (*editor, true);
 
         if (options.width > 0)
         {
@@ -205,9 +201,8 @@ std::optional<juce::StringArray> writeEditorScreenshot (PluginModule& module,
 
         tone.reset();
 
-        // As a DAW closes a plug-in window: the focus leaves the view first.
-        juce::Component::unfocusAllComponents();
-        tellViewAboutFocus (*editor, false);
+        // As a DAW's XEmbed socket tells the view while it hides the plug-in window.
+        tellViewItLostTheFocus (*editor);
         runMessageLoop (focusOutMs);
         window.clearContentComponent();
     }

@@ -9,8 +9,8 @@ namespace qm::host
 {
 namespace
 {
-    // The XEmbed protocol's messages and the focus detail that names no particular widget.
-    constexpr long xembedFocusIn = 4, xembedFocusOut = 5, xembedFocusCurrent = 0;
+    // The XEmbed protocol's focus-out message.
+    constexpr long xembedFocusOut = 5;
 
     juce::XEmbedComponent* findEmbedding (juce::Component& component)
     {
@@ -25,7 +25,7 @@ namespace
     }
 } // namespace
 
-bool tellViewAboutFocus (juce::Component& editor, bool focused)
+bool tellViewItLostTheFocus (juce::Component& editor)
 {
     auto* embedding = findEmbedding (editor);
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
@@ -49,8 +49,7 @@ bool tellViewAboutFocus (juce::Component& editor, bool focused)
         event.xclient.message_type = xembed;
         event.xclient.format = 32;
         event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = focused ? xembedFocusIn : xembedFocusOut;
-        event.xclient.data.l[2] = xembedFocusCurrent;
+        event.xclient.data.l[1] = xembedFocusOut;
         XSendEvent (display, children[i], False, NoEventMask, &event);
     }
 
